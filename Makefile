@@ -1,0 +1,35 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+ARGS ?=
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-turbo-dev \
+            libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev \
+            libegl1 libgl1 libgl1-mesa-dri libegl-mesa0
+
+.PHONY: run test build setup configure
+
+run: build
+	./$(BUILD)/tessary $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j2
+
+build: configure
+	cmake --build $(BUILD)
+
+configure: setup
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+# Installs the Debian packages the build needs; without root, says what to run.
+setup:
+	@missing=$$(for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  else \
+	    echo "Missing packages. Run as root:"; \
+	    echo "  apt-get update && apt-get install -y $$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
