@@ -1,0 +1,203 @@
+#include "render/TextureLoader.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "app/Log.h"
+
+namespace tessary {
+namespace {
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+constexpr std::size_t fileHeaderSize = 14;
+constexpr std::size_t infoHeaderSize = 40;
+
+}  // namespace
+
+bool hasExtension(std::string_view name, std::string_view letters) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot + 1);
+    if (ext.size() < letters.size()) return false;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != letters[i]) return false;
+    }
+    return true;
+}
+
+DecodedImagePtr makeImage(int width, int height) {
+    auto result = std::make_unique<DecodedImage>();
+    const int pitch = (3 * width + 3) & ~3;
+    result->pixels.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0);
+    result->image.width = width;
+    result->image.height = height;
+    result->image.pitch = pitch;
+    result->image.reserved = 0;
+    result->image.pixels = result->pixels.data();
+    return result;
+}
+
+DecodedImagePtr decodeBmp(std::string_view name, std::span<const std::uint8_t> file) {
+    if (file.size() < fileHeaderSize + infoHeaderSize) {
+        warnFile(name, "BMP header is truncated");
+        return nullptr;
+    }
+    const std::uint8_t* head = file.data();
+    if (head[0] != 'B' || head[1] != 'M') {
+        warnFile(name, "not a BMP file");
+        return nullptr;
+    }
+    const std::uint32_t dataOffset = le32(head + 10);
+    const std::uint8_t* info = head + fileHeaderSize;
+    const auto width = static_cast<std::int32_t>(le32(info + 4));
+    const auto height = static_cast<std::int32_t>(le32(info + 8));
+    const int bits = le16(info + 14);
+    const std::uint32_t coloursUsed = le32(info + 32);
+
+    if (width <= 0 || height <= 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
+        warnFile(name, "BMP has an unusable size");
+        return nullptr;
+    }
+    if (bits != 8 && bits != 24 && bits != 32) {
+        warnFile(name, "BMP bit depth is not 8, 24 or 32");
+        return nullptr;
+    }
+
+    // The colour table follows the 40-byte info header: blue, green, red, reserved.
+    std::uint8_t table[256][4] = {};
+    if (bits == 8) {
+        const std::size_t entries = (coloursUsed >= 1 && coloursUsed <= 256) ? coloursUsed : 256;
+        if (fileHeaderSize + infoHeaderSize + 4 * entries > file.size()) {
+            warnFile(name, "BMP colour table runs past the end of the file");
+            return nullptr;
+        }
+        std::memcpy(table, head + fileHeaderSize + infoHeaderSize, 4 * entries);
+    }
+
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bits / 8);
+    const std::size_t pixelBytes = bytesPerPixel * static_cast<std::size_t>(width);
+    const std::size_t rowSize = (pixelBytes + 3) & ~std::size_t{3};
+    // The last row's padding may be missing; its pixels may not.
+    const std::size_t needed = rowSize * static_cast<std::size_t>(height - 1) + pixelBytes;
+    if (dataOffset > file.size() || file.size() - dataOffset < needed) {
+        warnFile(name, "BMP pixel data runs past the end of the file");
+        return nullptr;
+    }
+
+    DecodedImagePtr result = makeImage(width, height);
+    const int pitch = result->image.pitch;
+    for (int i = 0; i < height; ++i) {  // the file stores the bottom row first
+        const std::uint8_t* src = head + dataOffset + rowSize * static_cast<std::size_t>(i);
+        std::uint8_t* dst = result->pixels.data() + static_cast<std::size_t>(pitch) * (height - 1 - i);
+        if (bits == 8) {
+            for (int x = 0; x < width; ++x, dst += 3) std::memcpy(dst, table[src[x]], 3);
+        } else {
+            for (int x = 0; x < width; ++x, dst += 3, src += bytesPerPixel) std::memcpy(dst, src, 3);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// libjpeg reports errors through a callback that must not return; this one jumps back to
+// the decoder, which frees everything and reports the file instead of ending the process.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->manager.format_message(info, errors->message);
+    std::longjmp(errors->back, 1);
+}
+
+// Warnings mean damaged data (a truncated file gets an invented end-of-image marker and a
+// grey remainder); a damaged texture is refused rather than shown half-decoded.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level < 0) jpegFail(info);
+}
+
+// Decodes into an image the caller owns, so that nothing with a destructor lives in the frame
+// that libjpeg's errors jump back to. False on any error, with errors->message set.
+bool decodeJpegInto(std::span<const std::uint8_t> file, DecodedImagePtr& out, JpegErrors& errors) {
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.emit_message = jpegMessage;
+    errors.message[0] = '\0';
+    if (setjmp(errors.back)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > static_cast<JDIMENSION>(MAX_IMAGE_SIDE) ||
+        info.image_height > static_cast<JDIMENSION>(MAX_IMAGE_SIDE)) {
+        std::snprintf(errors.message, sizeof errors.message, "JPEG is too large");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // Grey files are widened to blue-green-red below; everything else must become RGB
+    // (libjpeg refuses what it cannot convert, such as CMYK).
+    info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&info);
+
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    const int components = info.output_components;
+    out = makeImage(width, height);
+    JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                            static_cast<JDIMENSION>(width * components), 1);
+    while (info.output_scanline < info.output_height) {
+        std::uint8_t* dst = out->pixels.data() +
+                            static_cast<std::size_t>(out->image.pitch) * info.output_scanline;
+        jpeg_read_scanlines(&info, row, 1);
+        const std::uint8_t* src = row[0];
+        if (components == 1) {
+            for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+        } else {
+            for (int x = 0; x < width; ++x, dst += 3, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+DecodedImagePtr decodeJpeg(std::string_view name, std::span<const std::uint8_t> file) {
+    JpegErrors errors;
+    DecodedImagePtr image;
+    if (file.empty() || !decodeJpegInto(file, image, errors)) {
+        warnFile(name, file.empty() ? "JPEG file is empty" : errors.message);
+        return nullptr;
+    }
+    return image;
+}
+
+DecodedImagePtr decodeImage(std::string_view name, std::span<const std::uint8_t> file) {
+    if (hasExtension(name, "bmp")) return decodeBmp(name, file);
+    if (hasExtension(name, "jpg")) return decodeJpeg(name, file);
+    warnFile(name, "not a BMP or JPEG file name");
+    return nullptr;
+}
+
+}  // namespace tessary

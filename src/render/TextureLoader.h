@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "render/RenderDevice.h"
+
+namespace tessary {
+
+// A decoded picture: the TextureImage header handed to createTexture and the rows it points
+// at (top row first, blue-green-red, rows padded to a multiple of 4 bytes with zeros).
+struct DecodedImage {
+    TextureImage image;
+    std::vector<std::uint8_t> pixels;
+};
+using DecodedImagePtr = std::unique_ptr<DecodedImage>;
+
+// The largest width or height accepted from a file; anything bigger is treated as damage.
+inline constexpr int MAX_IMAGE_SIDE = 8192;
+
+// True when the text after the last '.' of name begins with letters (lower case), an
+// upper-case letter of the name matching its lower-case form. A longer extension that starts
+// with the letters matches ("jpgz" for "jpg"); a shorter one, or a name without '.', does not.
+bool hasExtension(std::string_view name, std::string_view letters);
+
+// An empty image of the given size with its pitch: (3 * width + 3) & ~3.
+DecodedImagePtr makeImage(int width, int height);
+
+// Opens the file (loose file first, then the archives) and decodes it as BMP or JPEG by its
+// extension. Null, with one warning naming the file, when it is missing, has another
+// extension or is damaged.
+DecodedImagePtr loadImage(std::string_view name);
+
+// Decoders over the whole file in memory; name is only used in warnings.
+DecodedImagePtr decodeImage(std::string_view name, std::span<const std::uint8_t> file);
+DecodedImagePtr decodeBmp(std::string_view name, std::span<const std::uint8_t> file);
+DecodedImagePtr decodeJpeg(std::string_view name, std::span<const std::uint8_t> file);
+
+}  // namespace tessary
