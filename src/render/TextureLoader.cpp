@@ -1,5 +1,6 @@
 #include "render/TextureLoader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "app/Log.h"
+#include "files/Stream.h"
 
 namespace tessary {
 namespace {
@@ -198,6 +200,26 @@ DecodedImagePtr decodeImage(std::string_view name, std::span<const std::uint8_t>
     if (hasExtension(name, "jpg")) return decodeJpeg(name, file);
     warnFile(name, "not a BMP or JPEG file name");
     return nullptr;
+}
+
+DecodedImagePtr loadImage(std::string_view name) {
+    if (!hasExtension(name, "bmp") && !hasExtension(name, "jpg")) {
+        warnFile(name, "not a BMP or JPEG file name");
+        return nullptr;
+    }
+    StreamPtr stream = openFile(name);
+    if (!stream) {
+        warnFile(name, "cannot open the file");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(std::max(stream->size(), 0)));
+    if (stream->read(file.data(), static_cast<std::int32_t>(file.size())) !=
+        static_cast<std::int32_t>(file.size())) {
+        warnFile(name, "cannot read the file");
+        return nullptr;
+    }
+    releaseStream(stream);
+    return decodeImage(name, file);
 }
 
 }  // namespace tessary

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "app/Log.h"
+#include "files/Stream.h"
 #include "render/TextureLoader.h"
 
 namespace tessary {
@@ -237,6 +240,27 @@ TEST_F(TextureLoader, DamagedJpegGivesNoImageAndOneWarning) {
     expectRefused("corrupt.jpg", corrupt);
     // The decoder is still usable afterwards.
     EXPECT_NE(decodeImage("good-again.jpg", good), nullptr);
+}
+
+TEST_F(TextureLoader, LoadsFromTheDataDirectory) {
+    const auto dir = std::filesystem::path(TESSARY_BINARY_DIR) / "texture-loader-test";
+    std::filesystem::create_directories(dir);
+    const Bytes bmp = makeBmp(1, 1, 24, {{9, 8, 7}});
+    std::ofstream(dir / "one.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    setDataDirectory(dir.string());
+
+    auto img = loadImage("one.bmp");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(pixelAt(*img, 0, 0), (Bytes{9, 8, 7}));
+    EXPECT_EQ(warningCount(), 0);
+
+    for (const char* name : {"missing.bmp", "one.png"}) {
+        const int before = warningCount();
+        EXPECT_EQ(loadImage(name), nullptr) << name;
+        EXPECT_EQ(warningCount(), before + 1) << name;
+    }
+    setDataDirectory({});
 }
 
 }  // namespace
