@@ -1,0 +1,217 @@
+#include "render/SoftRasterTarget.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace tessary {
+namespace {
+
+constexpr int kBiasStep = 0x400000;      // a quarter of the 24-bit depth range
+constexpr int kBiasFirst = 0xBFFF00;     // bias of the first frame in a fresh half
+constexpr int kBiasAllocated = 0xBFFF;   // bias right after allocation
+
+inline std::uint16_t texel555(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return static_cast<std::uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3));
+}
+
+// Converts the image into the record's 256-texel rows. An image larger than 256 in either
+// direction is reduced to fit with a box filter: each texel averages the source pixels that
+// fall into it.
+void convertImage(const TextureImage& image, SoftTexture& record)
+{
+    constexpr int side = SoftTexture::kSide;
+    const int w = record.width;
+    const int h = record.height;
+    std::uint16_t* texels = record.texels.get();
+    const bool reduce = w != image.width || h != image.height;
+
+    for (int ty = 0; ty < h; ++ty) {
+        const std::int64_t y0 = static_cast<std::int64_t>(ty) * image.height / h;
+        const std::int64_t y1 = reduce ? static_cast<std::int64_t>(ty + 1) * image.height / h : y0 + 1;
+        for (int tx = 0; tx < w; ++tx) {
+            const std::int64_t x0 = static_cast<std::int64_t>(tx) * image.width / w;
+            const std::int64_t x1 = reduce ? static_cast<std::int64_t>(tx + 1) * image.width / w : x0 + 1;
+            std::uint64_t sb = 0, sg = 0, sr = 0;
+            for (std::int64_t y = y0; y < y1; ++y) {
+                const std::uint8_t* p = image.pixels + y * image.pitch + 3 * x0;
+                for (std::int64_t x = x0; x < x1; ++x, p += 3) {
+                    sb += p[0];
+                    sg += p[1];
+                    sr += p[2];
+                }
+            }
+            const std::uint64_t n = static_cast<std::uint64_t>((y1 - y0) * (x1 - x0));
+            texels[ty * side + tx] = texel555(static_cast<std::uint32_t>((sr + n / 2) / n),
+                                              static_cast<std::uint32_t>((sg + n / 2) / n),
+                                              static_cast<std::uint32_t>((sb + n / 2) / n));
+        }
+        std::fill(texels + ty * side + w, texels + (ty + 1) * side, texels[ty * side + w - 1]);
+    }
+    for (int ty = h; ty < side; ++ty)
+        std::copy_n(texels + (h - 1) * side, side, texels + ty * side);
+}
+
+} // namespace
+
+SoftRasterTarget::SoftRasterTarget() = default;
+SoftRasterTarget::~SoftRasterTarget() = default;
+
+bool SoftRasterTarget::setSize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::unique_ptr<std::uint16_t[]> colour(new (std::nothrow) std::uint16_t[pixels]);
+    std::unique_ptr<std::uint16_t[]> depth(new (std::nothrow) std::uint16_t[2 * pixels]);
+    if (!colour || !depth)
+        return false;
+
+    width_ = pitch_ = width;
+    height_ = height;
+    colour_ = std::move(colour);
+    depth_ = std::move(depth);
+    depthHalf_ = depth_.get();
+    depthBias_ = kBiasAllocated;
+    clearCounter_ = static_cast<std::uint32_t>(pixels * 2);
+    std::memset(depth_.get(), 0xFF, pixels * 4);
+    return true;
+}
+
+void SoftRasterTarget::clear(std::uint32_t word)
+{
+    if (!colour_)
+        return;
+    if (word & CLEAR_DEPTH)
+        clearDepthStep();
+    if (word & CLEAR_COLOUR)
+        fillColour(word);
+}
+
+void SoftRasterTarget::clearDepthStep()
+{
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    const std::uint32_t half = static_cast<std::uint32_t>(pixels * 2);
+    const std::uint32_t quarter = half / 4;
+    std::uint16_t* other = depthHalf_ == depth_.get() ? depth_.get() + pixels : depth_.get();
+    auto* bytes = reinterpret_cast<unsigned char*>(other);
+
+    if (depthBias_ - kBiasStep >= 0) {
+        const std::uint32_t end = std::min(clearCounter_ + quarter, half);
+        if (clearCounter_ < end)
+            std::memset(bytes + clearCounter_, 0xFF, end - clearCounter_);
+        clearCounter_ += quarter;
+        depthBias_ -= kBiasStep;
+    } else {
+        if (clearCounter_ < half)
+            std::memset(bytes + clearCounter_, 0xFF, half - clearCounter_);
+        depthHalf_ = other;
+        clearCounter_ = 0;
+        depthBias_ = kBiasFirst;
+    }
+}
+
+void SoftRasterTarget::fillColour(std::uint32_t word)
+{
+    const auto pixel = static_cast<std::uint16_t>(((word >> 9) & 0x7C00) | ((word >> 6) & 0x3E0)
+                                                  | ((word >> 3) & 0x1F));
+    colour_[0] = pixel;
+    // Fill by doubling: each copy repeats everything filled so far.
+    auto* bytes = reinterpret_cast<unsigned char*>(colour_.get());
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 2;
+    for (std::size_t filled = 2; filled < size; filled *= 2)
+        std::memcpy(bytes + filled, bytes, std::min(filled, size - filled));
+}
+
+TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr
+        || image.pitch < 3 * static_cast<std::int64_t>(image.width))
+        return 0;
+
+    auto record = std::make_unique<SoftTexture>();
+    record->width = std::min(image.width, SoftTexture::kSide);
+    record->height = std::min(image.height, SoftTexture::kSide);
+    record->texels.reset(new (std::nothrow) std::uint16_t[SoftTexture::kSide * SoftTexture::kSide]);
+    if (!record->texels)
+        return 0;
+
+    TextureHandle handle = 0;
+    if (textureCounter_ < kTextureSlots) {
+        handle = textureCounter_++;
+    } else {
+        for (int i = 1; i < kTextureSlots && handle == 0; ++i)
+            if (!textures_[i])
+                handle = i;
+        if (handle == 0)
+            return 0;
+    }
+
+    convertImage(image, *record);
+    textures_[handle] = std::move(record);
+    return handle;
+}
+
+void SoftRasterTarget::releaseTexture(TextureHandle handle)
+{
+    if (handle > 0 && handle < kTextureSlots)
+        textures_[handle].reset();
+}
+
+const SoftTexture* SoftRasterTarget::texture(TextureHandle handle) const
+{
+    return handle > 0 && handle < kTextureSlots ? textures_[handle].get() : nullptr;
+}
+
+void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
+                                   TextureHandle texture)
+{
+    const int n = static_cast<int>(mode & PF_VERTEX_COUNT);
+    if (n < 3 || vertices == nullptr || !colour_)
+        return;
+    if (mode & PF_WIREFRAME) {
+        for (int i = 0; i < n; ++i)
+            drawLine(vertices[i], vertices[i == 0 ? n - 1 : i - 1], 0xFFFF);
+        return;
+    }
+    // A handle naming no live texture draws untextured rather than reading a missing record.
+    const SoftTexture* tex = this->texture(static_cast<TextureHandle>(texture & 0x7FF));
+    const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_};
+    softraster::fillPolygon(surface, vertices, n, mode, tex);
+}
+
+void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t)
+{
+    if (a == nullptr || b == nullptr || !colour_)
+        return;
+    const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_};
+    softraster::drawLine(surface, *a, *b);
+}
+
+bool SoftRasterTarget::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height)
+{
+    if (!colour_)
+        return false;
+    expandToRgb(colour_.get(), width_, height_, pitch_, rgb);
+    width = width_;
+    height = height_;
+    return true;
+}
+
+void SoftRasterTarget::expandToRgb(const std::uint16_t* pixels, int width, int height, int pitch,
+                                   std::vector<std::uint8_t>& rgb)
+{
+    rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            const unsigned p = row[x];
+            for (const unsigned c : {(p >> 10) & 31u, (p >> 5) & 31u, p & 31u})
+                *out++ = static_cast<std::uint8_t>(c << 3 | c >> 2);
+        }
+    }
+}
+
+} // namespace tessary

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "render/RenderDevice.h"
+#include "render/SoftRaster.h"
+
+namespace tessary {
+
+// A render device that draws into memory: a 16-bit X1R5G5B5 colour buffer, a 16-bit depth
+// buffer in two halves, and a table of up to 63 software textures. It shows nothing;
+// SoftRenderer adds presentation.
+//
+// The depth buffer is never cleared in full: each frame's depths are offset by a bias that
+// moves down by a quarter of the depth range per clear, so stale depths from the previous
+// frames always lie behind new ones, and meanwhile the other half is cleared a quarter per
+// frame. After three frames the halves swap.
+class SoftRasterTarget : public RenderDevice {
+public:
+    static constexpr int kTextureSlots = 64; // entry 0 is never used
+    static constexpr int kMaxSide = 8192;
+
+    SoftRasterTarget();
+    ~SoftRasterTarget() override;
+    SoftRasterTarget(const SoftRasterTarget&) = delete;
+    SoftRasterTarget& operator=(const SoftRasterTarget&) = delete;
+
+    void clear(std::uint32_t word) override;
+    void beginFrame() override {}
+    void endFrame() override {}
+    void present() override {}
+    TextureHandle createTexture(const TextureImage& image) override;
+    void releaseTexture(TextureHandle handle) override;
+    void drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
+                     TextureHandle texture) override;
+    void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;
+    std::string_view name() const override { return "soft"; }
+    // The colour buffer as it stands (this target presents nothing).
+    bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
+
+    // Allocates the colour and depth buffers (freeing earlier ones). False for a size that is
+    // not positive or larger than kMaxSide.
+    virtual bool setSize(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int pitch() const { return pitch_; }
+    const std::uint16_t* colourBuffer() const { return colour_.get(); }
+    const std::uint16_t* depthBuffer() const { return depthHalf_; }
+    const std::uint16_t* depthAllocation() const { return depth_.get(); }
+    int depthBias() const { return depthBias_; }
+    const SoftTexture* texture(TextureHandle handle) const;
+
+    // Expands X1R5G5B5 rows to 8-bit RGB, each 5-bit channel c becoming c << 3 | c >> 2.
+    static void expandToRgb(const std::uint16_t* pixels, int width, int height, int pitch,
+                            std::vector<std::uint8_t>& rgb);
+
+private:
+    void clearDepthStep();
+    void fillColour(std::uint32_t word);
+
+    int width_ = 0;
+    int height_ = 0;
+    int pitch_ = 0;
+    std::unique_ptr<std::uint16_t[]> colour_;
+    std::uint16_t* depthHalf_ = nullptr;
+    std::unique_ptr<std::uint16_t[]> depth_; // both halves
+    int depthBias_ = 0;
+    std::uint32_t clearCounter_ = 0; // bytes of the other half already cleared
+    std::array<std::unique_ptr<SoftTexture>, kTextureSlots> textures_;
+
+    // Shared by every target in the process and never reset.
+    static inline int textureCounter_ = 1;
+};
+
+} // namespace tessary
