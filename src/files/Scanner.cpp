@@ -1,5 +1,6 @@
 #include "files/Scanner.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,36 +71,44 @@ bool ScanTarget::convert(char letter, const char* word) const {
     }
 }
 
-int nextToken(std::string_view text, char* word, int capacity) {
-    text = untilZero(text);
-    const std::size_t end = text.size();
+namespace {
+
+// The word at the start of text; the text ends at a zero byte or after limit bytes. Stops at the
+// end instead of measuring the text first, so splitting a whole script word by word stays linear.
+int splitToken(const char* text, std::size_t limit, char* word, int capacity) {
+    const auto peek = [&](std::size_t i) { return i < limit ? text[i] : '\0'; };
     std::size_t at = 0;
     WordBuffer out(word, capacity);
-    while (at < end && isTokenSeparator(text[at])) ++at;
-    if (at < end && text[at] == '"') {
+    while (isTokenSeparator(peek(at))) ++at;
+    if (peek(at) == '"') {
         ++at;
-        while (at < end) {
-            const char c = text[at];
+        for (char c; (c = peek(at)) != '\0';) {
             if (c == '"') {
                 ++at;
                 break;
             }
-            if (c == '\\') {
-                if (++at == end) break;  // a backslash at the very end ends the word
-            }
-            out.add(text[at++]);
+            if (c == '\\' && peek(++at) == '\0') break;  // a backslash at the very end ends the word
+            out.add(peek(at++));
         }
     } else {
-        while (at < end && !isTokenSeparator(text[at])) {
-            if (text[at] == '\\') {
-                if (++at == end) break;
-            }
-            out.add(text[at++]);
+        for (char c; (c = peek(at)) != '\0' && !isTokenSeparator(c);) {
+            if (c == '\\' && peek(++at) == '\0') break;
+            out.add(peek(at++));
         }
     }
     out.finish();
-    while (at < end && isTokenSeparator(text[at])) ++at;
+    while (isTokenSeparator(peek(at))) ++at;
     return static_cast<int>(at);
+}
+
+}  // namespace
+
+int nextToken(const char* text, char* word, int capacity) {
+    return splitToken(text, SIZE_MAX, word, capacity);
+}
+
+int nextToken(std::string_view text, char* word, int capacity) {
+    return splitToken(text.data(), text.size(), word, capacity);
 }
 
 bool readParamInto(std::string_view text, std::string_view key, std::string_view format,

@@ -59,13 +59,14 @@ bool isConversionLetter(char letter);
 // quotes. Writes the word, zero-terminated, cut to capacity - 1 characters, and returns the
 // index just past the word and the separators after it (the end of the text when none is left,
 // with an empty word).
+int nextToken(const char* text, char* word, int capacity);
 int nextToken(std::string_view text, char* word, int capacity);
 inline int nextToken(std::string_view text, std::span<char> word) {
     return nextToken(text, word.data(), static_cast<int>(word.size()));
 }
 template <std::size_t N>
 int nextToken(const char* text, char (&word)[N]) {
-    return nextToken(std::string_view(text), word, static_cast<int>(N));
+    return nextToken(text, word, static_cast<int>(N));
 }
 
 // Finds the first occurrence of key in text (case-sensitive substring) and converts one word

@@ -14,7 +14,7 @@
 
 namespace tessary {
 
-std::int32_t Stream::read(void* buffer, std::int32_t count) {
+std::int32_t Stream::readClamped(void* buffer, std::int32_t count) {
     const std::int64_t left = std::int64_t{size_} - position_;
     const std::int64_t n = std::min<std::int64_t>(count, left);
     if (n <= 0) return static_cast<std::int32_t>(std::max<std::int64_t>(n, INT32_MIN));

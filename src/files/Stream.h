@@ -28,7 +28,16 @@ public:
     // Returns the bytes read, 0 at the end, or the negative distance size - position when the
     // position lies beyond the end. A failed read of the source reads nothing, returns 0 and
     // leaves the position where it was.
-    std::int32_t read(void* buffer, std::int32_t count);
+    std::int32_t read(void* buffer, std::int32_t count) {
+        // The common case first, inline: a word scanner reads a byte at a time.
+        if (count > 0 && position_ >= 0 && count <= size_ - position_) {
+            const std::int32_t got = readRaw(buffer, count);
+            if (got <= 0) return 0;
+            position_ += got;
+            return got;
+        }
+        return readClamped(buffer, count);
+    }
 
     // origin SeekCurrent: position + offset; SeekEnd: size + offset; otherwise offset.
     // No bounds check: a position before the start reads nothing, one past the end reads the
@@ -45,6 +54,7 @@ public:
 
 protected:
     explicit Stream(std::int32_t size) : size_(size) {}
+    std::int32_t readClamped(void* buffer, std::int32_t count);
 
     // Reads count bytes (already clamped by read) at the current position; -1 on failure.
     virtual std::int32_t readRaw(void* buffer, std::int32_t count) = 0;

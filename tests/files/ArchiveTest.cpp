@@ -93,6 +93,9 @@ TEST(Archive, StoredEntriesReadAlternatelyKeepTheirOwnPositions) {
 }
 
 TEST(Archive, FindsTheEndRecordAcrossWindowsAndTheLastSignatureWins) {
+    const auto empty = openBytes(makeZip({}).bytes);  // just the 22-byte end record
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->entryCount(), 0u);
     // A long comment puts the end record far from the end of the file.
     ZipImage zip = makeZip({{"a.txt", "A"}}, std::string(60000, 'c'));
     EXPECT_NE(openBytes(zip.bytes), nullptr);
