@@ -53,6 +53,10 @@ TEST(NextToken, CutsLongWordsToCapacityAndSkipsTheRest) {
     EXPECT_EQ(tokens("abcdefgh next", 4), (std::vector<std::pair<std::string, int>>{{"abc", 9}, {"nex", 13}}));
     EXPECT_EQ(tokens("\"ab cd ef\" x", 6), (std::vector<std::pair<std::string, int>>{{"ab cd", 11}, {"x", 12}}));
     char word[32];
+    const std::string_view view("abc def", 5);  // a text may also end without a zero byte
+    EXPECT_EQ(nextToken(view, word), 4);
+    EXPECT_EQ(nextToken(view.substr(4), word), 1);
+    EXPECT_STREQ(word, "d");
     EXPECT_EQ(nextToken(std::string(100, 'w').c_str(), word), 100);
     EXPECT_EQ(std::string(word), std::string(31, 'w'));
 }
