@@ -10,4 +10,10 @@ std::uint32_t ticksMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+MsClock systemClock() { return ticksMs; }
+
+MsClock steppedClock(std::uint32_t stepMs) {
+    return [now = std::uint32_t{0}, stepMs]() mutable { return now += stepMs; };
+}
+
 }  // namespace tessary::platform

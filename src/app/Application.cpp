@@ -1,0 +1,221 @@
+#include "app/Application.h"
+
+#include "app/Log.h"
+#include "files/Archive.h"
+#include "platform/Keyboard.h"
+#include "scene/ClassRegistry.h"
+#include "scene/GameObject.h"
+#include "scene/Script.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tessary {
+
+Application* theApp = nullptr;
+
+namespace {
+
+// Removes the first occurrence, keeping the order of the others.
+void eraseFirst(std::vector<GameObject*>& list, GameObject* object) {
+    const auto it = std::find(list.begin(), list.end(), object);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+Application::Application(Options options) : options_(std::move(options)) {
+    pendingAdd_.reserve(20);
+    updateList_.reserve(20);
+    drawList_.reserve(20);
+    solidList_.reserve(20);
+    if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
+    if (options_.frames > 0) frameTimes_.reserve(options_.frames);
+}
+
+Application::~Application() {
+    stopStream();
+    // Objects hand their models back to the hub, so they go first.
+    updateList_.clear();
+    drawList_.clear();
+    flag4List_.clear();
+    solidList_.clear();
+    for (GameObject* object : objects_) delete object;
+    for (GameObject* object : pendingAdd_) delete object;
+    objects_.clear();
+    pendingAdd_.clear();
+    pendingRemove_.clear();
+    if (theApp == this) theApp = nullptr;
+}
+
+bool Application::startUp() {
+    registerGameClasses();
+    setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
+    setClientSize(640, 360);
+    theApp = this;
+    lastFrameMs_ = 0;
+    registerArchives();
+    runTitle();
+    return true;
+}
+
+void Application::registerArchives() {
+    const auto dataPath = [this](std::string_view name) {
+        return options_.dataDir.empty() ? std::string(name)
+                                        : options_.dataDir + "/" + std::string(name);
+    };
+    // Missing archives are worth one line each: without them there is no scene to show.
+    if (Stream* gfx = openFile("gfx.bin")) {
+        releaseStream(gfx);
+        registerArchiveFile("gfx.bin");
+    } else {
+        warnFile(dataPath("gfx.bin"), "archive not found");
+    }
+    if (Stream* sfx = loadFileToMemory("sfx.bin"))
+        registerArchiveStream(sfx);
+    else
+        warnFile(dataPath("sfx.bin"), "archive not found");
+}
+
+void Application::frame(int) {
+    const auto started = std::chrono::steady_clock::now();
+    platform::applyScriptedKeys(framesRun_);
+
+    const int now = elapsedMs();
+    // Unsigned difference: right across the clock's wrap, and never negative.
+    const std::uint32_t gap = static_cast<std::uint32_t>(now - lastFrameMs_);
+    lastFrameMs_ = now;
+    float step = static_cast<float>(gap * 0.001);
+    if (step > 0.1f) step = 0.1f;
+
+    updateScene(step);
+    drawScene();
+    if (renderer_) renderer_->present();
+
+    ++framesRun_;
+    frameTimes_.push_back(std::chrono::duration<float, std::milli>(
+                              std::chrono::steady_clock::now() - started)
+                              .count());
+    if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
+}
+
+void Application::updateScene(float step) {
+    // Indices, not iterators: join and destructors may queue further objects.
+    for (std::size_t i = 0; i < pendingAdd_.size(); ++i) {
+        GameObject* object = pendingAdd_[i];
+        objects_.push_back(object);
+        object->join();
+    }
+    pendingAdd_.clear();
+
+    for (std::size_t i = 0; i < pendingRemove_.size(); ++i) {
+        GameObject* object = pendingRemove_[i];
+        object->setFlags(0);
+        const auto it = std::find(objects_.begin(), objects_.end(), object);
+        // Only objects of the scene are ours to destroy.
+        if (it != objects_.end()) {
+            objects_.erase(it);
+            delete object;
+        }
+    }
+    pendingRemove_.clear();
+
+    sceneClock_ += step;
+    frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;
+
+    // An update may change flags, and so this list; indices stay valid.
+    for (std::size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->update(step);
+}
+
+void Application::drawScene() {
+    if (!renderer_ || !view_) return;
+    renderer_->clear(0x03808080);
+    renderer_->beginFrame();
+    view_->prepare();
+    for (std::size_t i = 0; i < drawList_.size(); ++i) drawList_[i]->draw(*view_, 0);
+    renderer_->endFrame();
+}
+
+void Application::addObject(GameObject* object) {
+    if (object) pendingAdd_.push_back(object);
+}
+
+void Application::removeObject(GameObject* object) {
+    if (!object) return;
+    if (std::find(pendingRemove_.begin(), pendingRemove_.end(), object) != pendingRemove_.end())
+        return;
+    pendingRemove_.push_back(object);
+}
+
+GameObject* Application::createByKeyword(std::string_view keyword, const char* params) {
+    const GameObject* prototype = findPrototype(keyword);
+    return prototype ? prototype->create(params) : nullptr;
+}
+
+std::vector<GameObject*>* Application::listOfFlag(std::uint32_t bit) {
+    switch (bit) {
+        case 0x1: return &updateList_;
+        case 0x2: return &drawList_;
+        case 0x4: return &flag4List_;
+        case 0x8: return &solidList_;
+        default: return nullptr;
+    }
+}
+
+void Application::onFlagsChanged(GameObject* object, std::uint32_t oldFlags,
+                                 std::uint32_t newFlags) {
+    const std::uint32_t changed = oldFlags ^ newFlags;
+    for (std::uint32_t bit = 0x1; bit <= 0x8; bit <<= 1) {
+        if (!(changed & bit)) continue;
+        std::vector<GameObject*>& list = *listOfFlag(bit);
+        if (newFlags & bit)
+            list.push_back(object);
+        else
+            eraseFirst(list, object);
+    }
+}
+
+float Application::sweepWorld(const Vector& origin, const Vector& move, float radius,
+                              HitPlane* hit, float push) {
+    float fraction = 1.0f;
+    Vector scaled = move;
+    for (std::size_t i = 0; i < solidList_.size(); ++i) {
+        const Vector& offered = fraction < 1.0f ? scaled : move;
+        const float r = solidList_[i]->sweep(origin, offered, radius, hit, push);
+        if (r < 1.0f) {
+            fraction *= r;
+            scaled = Vector{move.x * fraction, move.y * fraction, move.z * fraction};
+        }
+    }
+    return fraction;
+}
+
+void Application::reportPosition(GameObject* object, const Vector& position) {
+    PositionTable& back = frontPositions_ == &positionsA_ ? positionsB_ : positionsA_;
+    back.insert_or_assign(object, position);
+}
+
+void Application::clearPositions() {
+    positionsA_.clear();
+    positionsB_.clear();
+}
+
+bool Application::runScriptSection(std::string_view file, std::string_view section) {
+    return runScript(*this, file, section);
+}
+
+void Application::runTitle() {
+    clearPositions();
+    runScriptSection("startup.txt", "title");
+}
+
+bool Application::playStream(std::string_view, bool) {
+    stopStream();
+    return true;
+}
+
+void Application::stopStream() { currentStream_ = nullptr; }
+
+std::string Application::rendererName() const { return "none"; }
+
+}  // namespace tessary

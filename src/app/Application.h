@@ -1,0 +1,111 @@
+#pragma once
+#include "app/MainWindow.h"
+#include "app/Options.h"
+#include "model/Vector.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+class DeviceHub;
+class GameObject;
+class RenderDevice;
+class Sound;
+class SoundDevice;
+class View;
+struct HitPlane;
+
+using PositionTable = std::map<GameObject*, Vector>;
+
+// The one object that lives for the whole run: window, device hub, view, the game objects and
+// their lists, the two position tables and the music stream.
+class Application : public MainWindow {
+public:
+    explicit Application(Options options = {});
+    ~Application() override;
+
+    // Builds everything in order and runs the title section; false (with one line on standard
+    // error) when no renderer can be made.
+    bool startUp() override;
+    // One frame: clamped step, update, draw, present.
+    void frame(int) override;
+    bool paint() override { return false; }
+
+    void updateScene(float step);
+    void drawScene();
+
+    // The object joins at the start of the next update.
+    void addObject(GameObject* object);
+    // The object is destroyed at the start of the next update (once, however often asked).
+    void removeObject(GameObject* object);
+    // A configured object of the keyword's class, not yet added; null for an unknown keyword
+    // or parameters the class rejects.
+    GameObject* createByKeyword(std::string_view keyword, const char* params);
+    // Keeps the update, draw, flag-4 and solid lists in step with changed membership flags.
+    void onFlagsChanged(GameObject* object, std::uint32_t oldFlags, std::uint32_t newFlags);
+    // Sweeps a sphere over the solid objects; returns the free fraction of move.
+    float sweepWorld(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
+                     float push);
+
+    // Writes go to the back table; readers see last frame's positions through the front one.
+    void reportPosition(GameObject* object, const Vector& position);
+    const PositionTable& frontPositions() const { return *frontPositions_; }
+    void clearPositions();
+
+    bool runScriptSection(std::string_view file, std::string_view section);
+    void runTitle();
+    bool playStream(std::string_view file, bool loop);
+    void stopStream();
+
+    float sceneClock() const { return sceneClock_; }
+    DeviceHub* hub() const { return hub_; }
+    View* view() const { return view_; }
+    RenderDevice* renderer() const { return renderer_; }
+    SoundDevice* soundDevice() const { return soundDevice_; }
+    const Options& options() const { return options_; }
+
+    const std::vector<GameObject*>& objects() const { return objects_; }
+    const std::vector<GameObject*>& updateList() const { return updateList_; }
+    const std::vector<GameObject*>& drawList() const { return drawList_; }
+    const std::vector<GameObject*>& flag4List() const { return flag4List_; }
+    const std::vector<GameObject*>& solidList() const { return solidList_; }
+
+    // Frames run so far, and how long each took in milliseconds (for --stats).
+    std::uint64_t framesRun() const { return framesRun_; }
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    std::string rendererName() const;
+
+private:
+    std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
+    void registerArchives();
+
+    Options options_;
+    RenderDevice* renderer_ = nullptr;
+    SoundDevice* soundDevice_ = nullptr;
+    View* view_ = nullptr;
+    DeviceHub* hub_ = nullptr;
+    int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
+    float sceneClock_ = 0.0f;
+    std::vector<GameObject*> objects_;
+    std::vector<GameObject*> pendingAdd_;
+    std::vector<GameObject*> pendingRemove_;
+    std::vector<GameObject*> updateList_;
+    std::vector<GameObject*> drawList_;
+    std::vector<GameObject*> flag4List_;
+    std::vector<GameObject*> solidList_;
+    Sound* currentStream_ = nullptr;
+    PositionTable positionsA_;
+    PositionTable positionsB_;
+    PositionTable* frontPositions_ = &positionsA_;
+    std::uint64_t framesRun_ = 0;
+    std::vector<float> frameTimes_;
+};
+
+// The running application; set during start-up.
+extern Application* theApp;
+
+}  // namespace tessary

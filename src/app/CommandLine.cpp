@@ -1,0 +1,112 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace tessary {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out, T min, T max) {
+    T value{};
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || value < min || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: tessary [options]\n"
+           "  --data DIR            where gfx.bin, sfx.bin and loose files are found\n"
+           "                        (default: the executable's directory, then the installed data)\n"
+           "  --renderer auto|gl|soft\n"
+           "                        auto (default): the OpenGL back-end first, the software\n"
+           "                        renderer as fall-back\n"
+           "  --headless            no visible window and no audio device\n"
+           "  --frames N            stop after N frames (exit status 0)\n"
+           "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
+           "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
+           "                        (KEY: space, up, down, left, right, or a letter a-z;\n"
+           "                        frames count from 0; lines starting with # are comments)\n"
+           "  --screenshot FILE.png write the last presented frame as an 8-bit RGB PNG\n"
+           "  --record-audio FILE.wav\n"
+           "                        write everything the mixer plays (44100 Hz, 16-bit stereo)\n"
+           "  --scale N             window size N times 640 by 360\n"
+           "  --fullscreen\n"
+           "  --mute\n"
+           "  --stats               at exit print one line: frames, mean and median frame time\n"
+           "                        (ms), renderer\n"
+           "  --help, --version\n";
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& options,
+                                   std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = "option " + std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        const auto bad = [&](std::string_view v, std::string_view what) {
+            error = "option " + std::string(arg) + ": '" + std::string(v) + "' is not " +
+                    std::string(what);
+            return CommandLineResult::Error;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
+        if (arg == "--version") return CommandLineResult::Version;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--data") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v.empty()) return bad(v, "a directory");
+            options.dataDir = v;
+        } else if (arg == "--renderer") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v == "auto")
+                options.renderer = Options::Renderer::Auto;
+            else if (v == "gl")
+                options.renderer = Options::Renderer::GL;
+            else if (v == "soft")
+                options.renderer = Options::Renderer::Soft;
+            else
+                return bad(v, "one of auto, gl, soft");
+        } else if (arg == "--frames") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint64_t>(v, options.frames, 1, UINT64_MAX))
+                return bad(v, "a positive number of frames");
+        } else if (arg == "--step") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint32_t>(v, options.stepMs, 1, 1000))
+                return bad(v, "a step of 1 to 1000 milliseconds");
+        } else if (arg == "--scale") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<int>(v, options.scale, 1, 8)) return bad(v, "a scale of 1 to 8");
+        } else if (arg == "--input" || arg == "--screenshot" || arg == "--record-audio") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v.empty()) return bad(v, "a file name");
+            (arg == "--input" ? options.inputFile
+             : arg == "--screenshot" ? options.screenshotFile
+                                     : options.recordAudioFile) = v;
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return CommandLineResult::Error;
+        }
+    }
+    return CommandLineResult::Run;
+}
+
+}  // namespace tessary

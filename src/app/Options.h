@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tessary {
+
+// The command line, kept by the application for every subsystem to read (theApp->options()).
+// The defaults are the game as designed.
+struct Options {
+    enum class Renderer { Auto, GL, Soft };
+
+    std::string dataDir;             // empty: the executable's directory, then the installed data
+    Renderer renderer = Renderer::Auto;
+    bool headless = false;
+    std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed
+    std::uint32_t stepMs = 0;        // fixed frame step; 0: the real clock
+    std::string inputFile;           // scripted key events
+    std::string screenshotFile;      // PNG of the last presented frame, written at exit
+    std::string recordAudioFile;     // WAV of everything the mixer plays
+    int scale = 1;
+    bool fullscreen = false;
+    bool mute = false;
+    bool stats = false;
+};
+
+}  // namespace tessary

@@ -1,0 +1,154 @@
+#include "platform/Keyboard.h"
+
+#include <SDL_scancode.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace tessary::platform {
+namespace {
+
+struct KeySlot {
+    bool held = false;
+    bool tapped = false;
+};
+
+std::array<KeySlot, 256> keys;
+
+struct ScriptedKey {
+    std::uint64_t frame;
+    int vk;
+    bool down;
+};
+
+std::vector<ScriptedKey> script;  // sorted by frame, file order kept within a frame
+std::size_t nextScripted = 0;
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+// Splits on blanks and tabs.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+int keyState(int vk) {
+    if (vk < 0 || vk >= static_cast<int>(keys.size())) return 0;
+    KeySlot& k = keys[static_cast<std::size_t>(vk)];
+    const int state = (k.held ? 0x8000 : 0) | (k.tapped ? 0x0001 : 0);
+    k.tapped = false;
+    return state;
+}
+
+void keyEvent(int vk, bool down) {
+    if (vk <= 0 || vk >= static_cast<int>(keys.size())) return;
+    KeySlot& k = keys[static_cast<std::size_t>(vk)];
+    if (down && !k.held) k.tapped = true;
+    k.held = down;
+}
+
+void scancodeEvent(int scancode, bool down) {
+    int vk = 0;
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+        vk = 'A' + (scancode - SDL_SCANCODE_A);
+    } else {
+        switch (scancode) {
+            case SDL_SCANCODE_SPACE: vk = VK_SPACE; break;
+            case SDL_SCANCODE_LEFT: vk = VK_LEFT; break;
+            case SDL_SCANCODE_UP: vk = VK_UP; break;
+            case SDL_SCANCODE_RIGHT: vk = VK_RIGHT; break;
+            case SDL_SCANCODE_DOWN: vk = VK_DOWN; break;
+            default: return;
+        }
+    }
+    keyEvent(vk, down);
+}
+
+void resetKeyboard() {
+    keys = {};
+    script.clear();
+    nextScripted = 0;
+}
+
+int keyCodeFromName(std::string_view name) {
+    if (name == "space") return VK_SPACE;
+    if (name == "left") return VK_LEFT;
+    if (name == "up") return VK_UP;
+    if (name == "right") return VK_RIGHT;
+    if (name == "down") return VK_DOWN;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 'A' + (name[0] - 'a');
+    return 0;
+}
+
+bool parseInputScript(std::string_view text, std::string_view name, std::string& error) {
+    std::vector<ScriptedKey> parsed;
+    int lineNumber = 0;
+    const auto fail = [&](std::string_view reason) {
+        error = std::string(name) + ":" + std::to_string(lineNumber) + ": " + std::string(reason);
+        return false;
+    };
+    while (!text.empty()) {
+        ++lineNumber;
+        const auto end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+
+        const auto w = words(line);
+        if (w.size() != 3) return fail("expected 'FRAME KEY down|up'");
+        std::uint64_t frame = 0;
+        const auto [ptr, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), frame);
+        if (ec != std::errc{} || ptr != w[0].data() + w[0].size())
+            return fail("frame '" + std::string(w[0]) + "' is not a frame number");
+        const int vk = keyCodeFromName(w[1]);
+        if (vk == 0)
+            return fail("unknown key '" + std::string(w[1]) +
+                        "' (use space, up, down, left, right or a-z)");
+        if (w[2] != "down" && w[2] != "up")
+            return fail("expected 'down' or 'up', not '" + std::string(w[2]) + "'");
+        parsed.push_back({frame, vk, w[2] == "down"});
+    }
+    std::stable_sort(parsed.begin(), parsed.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    script = std::move(parsed);
+    nextScripted = 0;
+    return true;
+}
+
+bool loadInputScript(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str(), path, error);
+}
+
+void applyScriptedKeys(std::uint64_t frame) {
+    while (nextScripted < script.size() && script[nextScripted].frame <= frame) {
+        const ScriptedKey& k = script[nextScripted++];
+        keyEvent(k.vk, k.down);
+    }
+}
+
+}  // namespace tessary::platform

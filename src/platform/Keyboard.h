@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessary::platform {
+
+// Virtual-key codes the game reads.
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+// Letters are their upper-case ASCII codes, 'A' (0x41) to 'Z' (0x5A).
+
+// Non-zero while the key is held, and also when it was pressed since the last query of the
+// same key, so a tap that starts and ends between two frames is still seen once.
+// Bit 0x8000: held now; bit 0x0001: pressed since the last query.
+int keyState(int vk);
+
+// A key went down or up (from the window's events or from the input script).
+void keyEvent(int vk, bool down);
+
+// The same for an SDL scancode; keys the game has no code for are ignored.
+void scancodeEvent(int scancode, bool down);
+
+// Releases every key and forgets taps and the input script (tests).
+void resetKeyboard();
+
+// The virtual-key code of a key name of the input script ("space", "up", "down", "left",
+// "right", or one letter a-z), or 0 for any other name.
+int keyCodeFromName(std::string_view name);
+
+// Reads scripted key events, one a line: FRAME KEY down|up; '#' starts a comment line.
+// On a bad line returns false and sets error to "FILE:LINE: reason".
+bool loadInputScript(const std::string& path, std::string& error);
+
+// The same from text already in memory; name is used in error messages.
+bool parseInputScript(std::string_view text, std::string_view name, std::string& error);
+
+// Applies the scripted events of the given frame (frames count from 0), in file order.
+void applyScriptedKeys(std::uint64_t frame);
+
+}  // namespace tessary::platform

@@ -1,0 +1,25 @@
+#include "scene/GameObject.h"
+
+#include "app/Application.h"
+
+namespace tessary {
+
+void GameObject::update(float) {}
+
+void GameObject::draw(View&, std::uint32_t) {}
+
+float GameObject::sweep(const Vector&, const Vector&, float, HitPlane*, float) { return 1.0f; }
+
+GameObject* GameObject::create(const char*) const { return nullptr; }
+
+void GameObject::join() {}
+
+bool GameObject::configure(const char*) { return false; }
+
+void GameObject::setFlags(std::uint32_t flags) {
+    if (flags == flags_) return;
+    if (theApp) theApp->onFlagsChanged(this, flags_, flags);
+    flags_ = flags;
+}
+
+}  // namespace tessary

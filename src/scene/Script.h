@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace tessary {
+
+class Application;
+
+// The scene script: sections headed "[ name ]" (white space before the ']' is required),
+// each running to the next '[' or the end of the text, holding the commands "CreateObject",
+// "ResetObject", "PlayStream", "PlayStreamLoop" and "StopStream"; a word starting with "//"
+// comments out the rest of its line.
+
+// The body of the first section called name, or nothing.
+std::optional<std::string_view> findSection(std::string_view text, std::string_view name);
+
+// Runs the commands of one section body. file names the script in warnings.
+void runSectionBody(Application& app, std::string_view body, std::string_view file);
+
+// Reads the script file anew and runs the named section; false when the file cannot be opened
+// or has no such section.
+bool runScript(Application& app, std::string_view file, std::string_view section);
+
+}  // namespace tessary

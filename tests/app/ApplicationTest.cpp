@@ -1,0 +1,180 @@
+#include "Probe.h"
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <deque>
+
+namespace tessary {
+namespace {
+
+using test::Probe;
+
+// An application that is never started: no window, no devices, a clock under test control.
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() {
+        app.setClock([this] {
+            const std::uint32_t now = readings.front();
+            if (readings.size() > 1) readings.pop_front();
+            return now;
+        });
+        theApp = &app;
+    }
+
+    std::deque<std::uint32_t> readings{1000};
+    Application app;
+    std::vector<std::string> log;
+};
+
+TEST_F(ApplicationTest, FrameStepIsClampedToATenthOfASecondAndHasNoLowerBound) {
+    auto* probe = new Probe("p", &log, GameObject::Update);
+    app.addObject(probe);
+    // Readings after the clock's origin of 1000 ms: gaps of 100, 101, 50, 0, 5000 ms.
+    readings = {1100, 1201, 1251, 1251, 6251};
+    for (int i = 0; i < 5; ++i) app.frame(0);
+
+    ASSERT_EQ(probe->steps.size(), 5u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(probe->steps[0]), 0x3DCCCCCDu);  // exactly 0.1 passes
+    EXPECT_EQ(probe->steps[1], 0.1f);
+    EXPECT_FLOAT_EQ(probe->steps[2], 0.05f);
+    EXPECT_EQ(probe->steps[3], 0.0f);  // two frames in the same millisecond
+    EXPECT_EQ(probe->steps[4], 0.1f);
+    EXPECT_FLOAT_EQ(app.sceneClock(), 0.35f);
+    EXPECT_EQ(app.framesRun(), 5u);
+}
+
+TEST_F(ApplicationTest, FrameStepStaysRightWhenElapsedTimeOverflows) {
+    auto* probe = new Probe("p", &log, GameObject::Update);
+    app.addObject(probe);
+    readings = {0};
+    app.setClock([this] {
+        const std::uint32_t now = readings.front();
+        if (readings.size() > 1) readings.pop_front();
+        return now;
+    });
+    // After 24.8 days the signed millisecond count turns negative between two frames.
+    readings = {0x7FFFFFF6u, 0x80000005u};
+    app.frame(0);
+    app.frame(0);
+    ASSERT_EQ(probe->steps.size(), 2u);
+    EXPECT_EQ(probe->steps[0], 0.1f);
+    EXPECT_FLOAT_EQ(probe->steps[1], 0.015f);
+}
+
+TEST_F(ApplicationTest, SteppedClockGivesTheSameStepEveryFrame) {
+    Options options;
+    options.stepMs = 16;
+    Application stepped(options);
+    theApp = &stepped;
+    auto* probe = new Probe("p", &log, GameObject::Update);
+    stepped.addObject(probe);
+    for (int i = 0; i < 3; ++i) stepped.frame(0);
+    EXPECT_EQ(probe->steps, (std::vector<float>{0.016f, 0.016f, 0.016f}));
+}
+
+TEST_F(ApplicationTest, FlagChangesKeepListsInStepAndInOrder) {
+    Probe a("a", nullptr), b("b", nullptr), c("c", nullptr);
+    a.setFlags(GameObject::Draw);
+    b.setFlags(GameObject::Draw | GameObject::Update);
+    c.setFlags(GameObject::Draw);
+    ASSERT_EQ(app.drawList(), (std::vector<GameObject*>{&a, &b, &c}));
+
+    // Draw to Solid in one change: out of the draw list (others keep their order), then
+    // appended to the solid list.
+    b.setFlags(GameObject::Solid);
+    EXPECT_EQ(app.drawList(), (std::vector<GameObject*>{&a, &c}));
+    EXPECT_TRUE(app.updateList().empty());
+    EXPECT_EQ(app.solidList(), (std::vector<GameObject*>{&b}));
+
+    // Setting the same flags again changes nothing: no second entry.
+    b.setFlags(GameObject::Solid);
+    EXPECT_EQ(app.solidList().size(), 1u);
+
+    a.setFlags(GameObject::Solid | 0x4);
+    EXPECT_EQ(app.solidList(), (std::vector<GameObject*>{&b, &a}));
+    EXPECT_EQ(app.flag4List(), (std::vector<GameObject*>{&a}));
+
+    for (Probe* p : {&a, &b, &c}) p->setFlags(0);
+    EXPECT_TRUE(app.drawList().empty());
+    EXPECT_TRUE(app.solidList().empty());
+    EXPECT_TRUE(app.flag4List().empty());
+}
+
+TEST_F(ApplicationTest, WorldSweepMultipliesFractionsAndKeepsTheNearestHit) {
+    HitPlane hit;
+    hit.d = 42.0f;
+    const Vector origin{0, 0, 0};
+    const Vector move{8, 0, -4};
+    EXPECT_EQ(app.sweepWorld(origin, move, 1.0f, &hit, 0.0f), 1.0f);  // no solid objects
+    EXPECT_EQ(hit.d, 42.0f);
+
+    Probe first("first", nullptr), open("open", nullptr), second("second", nullptr);
+    first.answer = 0.5f;
+    first.plane = {{1, 0, 0}, -3.0f};
+    second.answer = 0.5f;
+    second.plane = {{0, 0, 1}, -1.0f};
+    for (Probe* p : {&first, &open, &second}) p->setFlags(GameObject::Solid);
+
+    EXPECT_EQ(app.sweepWorld(origin, move, 1.0f, &hit, 0.0f), 0.25f);
+    EXPECT_EQ(first.offered.at(0), move);
+    EXPECT_EQ(open.offered.at(0), (Vector{4, 0, -2}));
+    EXPECT_EQ(second.offered.at(0), (Vector{4, 0, -2}));
+    EXPECT_EQ(hit.normal, (Vector{0, 0, 1}));
+    EXPECT_EQ(hit.d, -1.0f);
+    // Without a hit record the fraction is still answered.
+    EXPECT_EQ(app.sweepWorld(origin, move, 1.0f, nullptr, 0.0f), 0.25f);
+    for (Probe* p : {&first, &open, &second}) p->setFlags(0);
+}
+
+TEST_F(ApplicationTest, PositionsReportedInAFrameAreSeenTheFrameAfter) {
+    auto* writer = new Probe("writer", &log, GameObject::Update);
+    auto* reader = new Probe("reader", &log, GameObject::Update);
+    int frame = 0;
+    std::vector<float> seen;  // x seen by the reader each frame, -1 for none
+    writer->onUpdate = [&](Probe& self) {
+        app.reportPosition(&self, Vector{static_cast<float>(frame), 0, 0});
+    };
+    reader->onUpdate = [&](Probe&) {
+        const auto it = app.frontPositions().find(writer);
+        seen.push_back(it == app.frontPositions().end() ? -1.0f : it->second.x);
+    };
+    app.addObject(writer);
+    app.addObject(reader);
+    for (frame = 1; frame <= 3; ++frame) app.updateScene(0.01f);
+    EXPECT_EQ(seen, (std::vector<float>{-1, 1, 2}));
+
+    app.clearPositions();
+    app.updateScene(0.01f);
+    EXPECT_EQ(seen.back(), -1.0f);
+}
+
+TEST_F(ApplicationTest, RemovalDestroysOnceAtTheNextUpdate) {
+    auto* a = new Probe("a", &log, GameObject::Update | GameObject::Draw);
+    app.addObject(a);
+    app.updateScene(0.0f);
+    app.removeObject(a);
+    app.removeObject(a);
+    EXPECT_EQ(app.objects().size(), 1u);
+    app.updateScene(0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"join a", "destroy a"}));
+    EXPECT_TRUE(app.objects().empty());
+    EXPECT_TRUE(app.updateList().empty());
+    EXPECT_TRUE(app.drawList().empty());
+}
+
+TEST_F(ApplicationTest, ObjectsLeftAtShutdownAreDestroyed) {
+    {
+        Application local;
+        theApp = &local;
+        local.addObject(new Probe("joined", &log, GameObject::Update));
+        local.updateScene(0.0f);
+        local.addObject(new Probe("pending", &log));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"join joined", "destroy joined", "destroy pending"}));
+    EXPECT_EQ(theApp, nullptr);
+}
+
+}  // namespace
+}  // namespace tessary

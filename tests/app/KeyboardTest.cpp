@@ -1,0 +1,86 @@
+#include "platform/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace tessary::platform {
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetKeyboard(); }
+    void TearDown() override { resetKeyboard(); }
+};
+
+TEST_F(KeyboardTest, HeldKeysAndTapsBetweenQueries) {
+    EXPECT_EQ(keyState('W'), 0);
+    keyEvent('W', true);
+    EXPECT_NE(keyState('W'), 0);
+    EXPECT_NE(keyState('W'), 0);  // still held
+    keyEvent('W', false);
+    EXPECT_EQ(keyState('W'), 0);
+
+    // Pressed and released between two queries: seen by the next query, and only once.
+    keyEvent(VK_SPACE, true);
+    keyEvent(VK_SPACE, false);
+    EXPECT_NE(keyState(VK_SPACE), 0);
+    EXPECT_EQ(keyState(VK_SPACE), 0);
+    // Each key keeps its own tap.
+    keyEvent(VK_UP, true);
+    keyEvent(VK_UP, false);
+    EXPECT_EQ(keyState(VK_DOWN), 0);
+    EXPECT_NE(keyState(VK_UP), 0);
+    EXPECT_EQ(keyState(-1), 0);
+    EXPECT_EQ(keyState(100000), 0);
+}
+
+TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
+    std::string error;
+    ASSERT_TRUE(parseInputScript("# title, then walk\n"
+                                 "2 space down\n"
+                                 "  2 space up  \r\n"
+                                 "\n"
+                                 "5 up down\n"
+                                 "1 a down\n"
+                                 "7 up up\n",
+                                 "keys.txt", error))
+        << error;
+    const auto frameState = [](std::uint64_t frame, int vk) {
+        applyScriptedKeys(frame);
+        return keyState(vk) != 0;
+    };
+    EXPECT_FALSE(frameState(0, VK_SPACE));
+    EXPECT_TRUE(frameState(1, 'A'));
+    EXPECT_TRUE(frameState(2, VK_SPACE));  // down and up in one frame: a tap
+    EXPECT_FALSE(frameState(3, VK_SPACE));
+    EXPECT_TRUE(frameState(5, VK_UP));
+    EXPECT_TRUE(frameState(6, VK_UP));
+    EXPECT_FALSE(frameState(7, VK_UP));
+    EXPECT_TRUE(frameState(8, 'A'));  // never released
+}
+
+TEST_F(KeyboardTest, BadScriptLinesNameFileAndLine) {
+    const struct {
+        const char* text;
+        const char* mentions;
+    } cases[] = {
+        {"1 space down\nspace 1 down\n", "keys.txt:2:"},
+        {"1 enter down\n", "'enter'"},
+        {"1 A down\n", "'A'"},
+        {"1 space pressed\n", "'pressed'"},
+        {"1 space\n", "keys.txt:1:"},
+        {"1 space down extra\n", "keys.txt:1:"},
+        {"-1 space down\n", "'-1'"},
+        {"99999999999999999999999 space down\n", "frame"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseInputScript(c.text, "keys.txt", error)) << c.text;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(loadInputScript("/nonexistent/keys.txt", error));
+    EXPECT_NE(error.find("/nonexistent/keys.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessary::platform

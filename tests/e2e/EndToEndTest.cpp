@@ -1,0 +1,168 @@
+// Runs the real program, headless, on small data directories written here.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A ZIP archive of stored entries.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out, directory;
+    const auto u16 = [](std::string& s, std::uint32_t v) {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>((v >> 8) & 0xFF);
+    };
+    const auto u32 = [&](std::string& s, std::uint32_t v) {
+        u16(s, v & 0xFFFF);
+        u16(s, v >> 16);
+    };
+    for (const auto& [name, data] : entries) {
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        const auto size = static_cast<std::uint32_t>(data.size());
+        u32(out, 0x04034B50);
+        u16(out, 20), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0);
+        u32(out, crc), u32(out, size), u32(out, size);
+        u16(out, static_cast<std::uint32_t>(name.size())), u16(out, 0);
+        out += name;
+        out += data;
+        u32(directory, 0x02014B50);
+        u16(directory, 20), u16(directory, 20), u16(directory, 0), u16(directory, 0);
+        u16(directory, 0), u16(directory, 0);
+        u32(directory, crc), u32(directory, size), u32(directory, size);
+        u16(directory, static_cast<std::uint32_t>(name.size()));
+        u16(directory, 0), u16(directory, 0), u16(directory, 0), u16(directory, 0);
+        u32(directory, 0), u32(directory, offset);
+        directory += name;
+    }
+    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    u32(out, 0x06054B50);
+    u16(out, 0), u16(out, 0);
+    u16(out, static_cast<std::uint32_t>(entries.size()));
+    u16(out, static_cast<std::uint32_t>(entries.size()));
+    u32(out, static_cast<std::uint32_t>(directory.size()));
+    u32(out, directoryOffset);
+    u16(out, 0);
+    return out;
+}
+
+void writeFile(const fs::path& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tessary-e2e-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Run tessary(const std::string& args) {
+        const std::string command = std::string(TESSARY_BINARY_DIR) + "/tessary " + args + " >" +
+                                    (dir / "out.txt").string() + " 2>" +
+                                    (dir / "err.txt").string();
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out.txt"),
+                readFile(dir / "err.txt")};
+    }
+
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    fs::path data() const { return dir / "data"; }
+
+    fs::path dir;
+};
+
+// Unknown class keywords are reported with the script's name, which shows which script ran.
+const std::string archivedScript = "[title ]\nCreateObject fromarchive \"*pos 0 0 0\"\n";
+const std::string looseScript = "[title ]\nCreateObject fromloose \"*pos 0 0 0\"\n";
+
+TEST_F(EndToEnd, RunsTenFramesFromTheArchivedScript) {
+    fs::create_directories(data());
+    writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
+    writeFile(data() / "sfx.bin", storedZip({}));
+    const Run run = tessary("--headless --frames 10 --stats --data " + data().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.err, "fromarchive"), 1) << run.err;
+    EXPECT_EQ(count(run.out, "frames 10,"), 1) << run.out;
+}
+
+TEST_F(EndToEnd, LooseScriptOverridesTheArchivedOne) {
+    fs::create_directories(data());
+    writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
+    writeFile(data() / "sfx.bin", storedZip({}));
+    writeFile(data() / "startup.txt", looseScript);
+    const Run run = tessary("--headless --frames 10 --data " + data().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.err, "fromloose"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "fromarchive"), 0) << run.err;
+}
+
+TEST_F(EndToEnd, BadOptionIsAUsageError) {
+    const Run run = tessary("--bogus");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(count(run.err, "\n"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "--bogus"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "--help"), 1) << run.err;
+}
+
+TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
+    const Run run = tessary("--headless --frames 3 --data /nonexistent");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.err, "/nonexistent/gfx.bin"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "/nonexistent/sfx.bin"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "\n"), 2) << run.err;
+}
+
+TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
+    writeFile(dir / "keys.txt", "0 space down\n3 escape down\n");
+    const Run run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;
+}
+
+TEST_F(EndToEnd, HelpAndVersion) {
+    Run run = tessary("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(count(run.out, "--renderer auto|gl|soft"), 1);
+    run = tessary("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("tessary ", 0), 0u);
+}
+
+}  // namespace
