@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
 #include "app/Log.h"
+#include "app/SineTable.h"
+#include "app/View.h"
 #include "files/Archive.h"
+#include "model/Matrix.h"
 #include "platform/Keyboard.h"
+#include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
 #include "scene/Script.h"
@@ -52,6 +56,17 @@ bool Application::startUp() {
     registerGameClasses();
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
+    buildSineTable();
+
+    view_ = std::make_unique<View>();
+    Matrix camera = Matrix::identity();
+    camera.m[3][2] = -300.0f;
+    view_->setTransform(camera);
+    view_->setViewport(0, 0, 640, 360);
+    view_->setFov(1.570795f);
+    view_->setDepthRange(100.0f, 1000.0f);
+    view_->setDevice(renderer_);
+
     theApp = this;
     lastFrameMs_ = 0;
     registerArchives();
@@ -60,21 +75,20 @@ bool Application::startUp() {
 }
 
 void Application::registerArchives() {
-    const auto dataPath = [this](std::string_view name) {
-        return options_.dataDir.empty() ? std::string(name)
-                                        : options_.dataDir + "/" + std::string(name);
+    // A missing archive is worth one line: without it there is no scene to show or hear.
+    // A damaged one is reported by the archive reader.
+    const auto path = [](std::string_view name) {
+        const std::string& dir = dataDirectory();
+        return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
     };
-    // Missing archives are worth one line each: without them there is no scene to show.
-    if (Stream* gfx = openFile("gfx.bin")) {
-        releaseStream(gfx);
-        registerArchiveFile("gfx.bin");
-    } else {
-        warnFile(dataPath("gfx.bin"), "archive not found");
-    }
-    if (Stream* sfx = loadFileToMemory("sfx.bin"))
-        registerArchiveStream(sfx);
+    if (StreamPtr gfx = openFile("gfx.bin"))
+        registerArchiveStream(std::move(gfx), path("gfx.bin"));
     else
-        warnFile(dataPath("sfx.bin"), "archive not found");
+        warnFile(path("gfx.bin"), "archive not found");
+    if (StreamPtr sfx = loadFileToMemory("sfx.bin"))
+        registerArchiveStream(std::move(sfx), path("sfx.bin"));
+    else
+        warnFile(path("sfx.bin"), "archive not found");
 }
 
 void Application::frame(int) {

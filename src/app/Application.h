@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,7 @@ public:
 
     float sceneClock() const { return sceneClock_; }
     DeviceHub* hub() const { return hub_; }
-    View* view() const { return view_; }
+    View* view() const { return view_.get(); }
     RenderDevice* renderer() const { return renderer_; }
     SoundDevice* soundDevice() const { return soundDevice_; }
     const Options& options() const { return options_; }
@@ -86,7 +87,7 @@ private:
     Options options_;
     RenderDevice* renderer_ = nullptr;
     SoundDevice* soundDevice_ = nullptr;
-    View* view_ = nullptr;
+    std::unique_ptr<View> view_;
     DeviceHub* hub_ = nullptr;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
     float sceneClock_ = 0.0f;

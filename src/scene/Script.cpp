@@ -3,10 +3,11 @@
 #include "app/Application.h"
 #include "app/Log.h"
 #include "files/Stream.h"
-#include "files/Tokenizer.h"
+#include "files/Scanner.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -58,7 +59,7 @@ void runSectionBody(Application& app, std::string_view body, std::string_view fi
     const std::size_t size = std::strlen(base);
     std::size_t pos = 0;
     const auto next = [&](char* out, int capacity) {
-        pos += static_cast<std::size_t>(nextToken(base + pos, out, capacity));
+        pos += static_cast<std::size_t>(nextToken(std::string_view(base + pos, size - pos), out, capacity));
     };
 
     char command[CommandCapacity];
@@ -97,14 +98,14 @@ void runSectionBody(Application& app, std::string_view body, std::string_view fi
 }
 
 bool runScript(Application& app, std::string_view file, std::string_view section) {
-    const std::string name(file);
-    Stream* stream = openFile(name.c_str());
-    if (!stream) return false;
-    const int size = stream->size() > 0 ? stream->size() : 0;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    const int got = size > 0 ? stream->read(text.data(), size) : 0;
-    releaseStream(stream);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::string text;
+    {
+        const StreamPtr stream = openFile(file);
+        if (!stream) return false;
+        text.resize(static_cast<std::size_t>(std::max(stream->size(), 0)));
+        const std::int32_t got = stream->read(text.data(), static_cast<std::int32_t>(text.size()));
+        text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
 
     const auto body = findSection(text, section);
     if (!body) return false;

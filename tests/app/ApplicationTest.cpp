@@ -24,8 +24,8 @@ protected:
     }
 
     std::deque<std::uint32_t> readings{1000};
+    std::vector<std::string> log;  // outlives the application, whose objects write to it
     Application app;
-    std::vector<std::string> log;
 };
 
 TEST_F(ApplicationTest, FrameStepIsClampedToATenthOfASecondAndHasNoLowerBound) {

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,7 +72,7 @@ std::string readFile(const fs::path& path) {
     return s.str();
 }
 
-struct Run {
+struct Outcome {
     int status;
     std::string out;
     std::string err;
@@ -88,7 +89,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Run tessary(const std::string& args) {
+    Outcome tessary(const std::string& args) {
         const std::string command = std::string(TESSARY_BINARY_DIR) + "/tessary " + args + " >" +
                                     (dir / "out.txt").string() + " 2>" +
                                     (dir / "err.txt").string();
@@ -116,7 +117,7 @@ TEST_F(EndToEnd, RunsTenFramesFromTheArchivedScript) {
     fs::create_directories(data());
     writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
     writeFile(data() / "sfx.bin", storedZip({}));
-    const Run run = tessary("--headless --frames 10 --stats --data " + data().string());
+    const Outcome run = tessary("--headless --frames 10 --stats --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "fromarchive"), 1) << run.err;
     EXPECT_EQ(count(run.out, "frames 10,"), 1) << run.out;
@@ -127,14 +128,14 @@ TEST_F(EndToEnd, LooseScriptOverridesTheArchivedOne) {
     writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
     writeFile(data() / "sfx.bin", storedZip({}));
     writeFile(data() / "startup.txt", looseScript);
-    const Run run = tessary("--headless --frames 10 --data " + data().string());
+    const Outcome run = tessary("--headless --frames 10 --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "fromloose"), 1) << run.err;
     EXPECT_EQ(count(run.err, "fromarchive"), 0) << run.err;
 }
 
 TEST_F(EndToEnd, BadOptionIsAUsageError) {
-    const Run run = tessary("--bogus");
+    const Outcome run = tessary("--bogus");
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "\n"), 1) << run.err;
     EXPECT_EQ(count(run.err, "--bogus"), 1) << run.err;
@@ -142,7 +143,7 @@ TEST_F(EndToEnd, BadOptionIsAUsageError) {
 }
 
 TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
-    const Run run = tessary("--headless --frames 3 --data /nonexistent");
+    const Outcome run = tessary("--headless --frames 3 --data /nonexistent");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "/nonexistent/gfx.bin"), 1) << run.err;
     EXPECT_EQ(count(run.err, "/nonexistent/sfx.bin"), 1) << run.err;
@@ -151,13 +152,13 @@ TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
 
 TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
     writeFile(dir / "keys.txt", "0 space down\n3 escape down\n");
-    const Run run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
+    const Outcome run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;
 }
 
 TEST_F(EndToEnd, HelpAndVersion) {
-    Run run = tessary("--help");
+    Outcome run = tessary("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.out, "--renderer auto|gl|soft"), 1);
     run = tessary("--version");

@@ -1,10 +1,14 @@
 #include "app/Application.h"
 #include "app/Probe.h"
 #include "scene/ClassRegistry.h"
+#include "files/Stream.h"
 #include "scene/Script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace tessary {
@@ -122,6 +126,27 @@ TEST_F(ScriptTest, ResetQueuesOnlyJoinedObjectsAndNewOnesJoinFirst) {
     EXPECT_EQ(log, (Strings{"join old", "join early", "join late", "destroy old"}));
     EXPECT_EQ(app.objects().size(), 2u);
     EXPECT_EQ(app.updateList().size(), 2u);
+}
+
+TEST_F(ScriptTest, SectionsAreReadFromTheScriptFileEachTime) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tessary-script-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    setDataDirectory(dir.string());
+    std::ofstream(dir / "startup.txt") << "[title ]\nCreateObject probe first\n[game ]\nCreateObject probe g\n";
+
+    EXPECT_TRUE(app.runScriptSection("startup.txt", "title"));
+    EXPECT_EQ(probeParams, Strings{"first"});
+    EXPECT_FALSE(app.runScriptSection("startup.txt", "nosuchsection"));
+    EXPECT_FALSE(app.runScriptSection("missing.txt", "title"));
+
+    std::ofstream(dir / "startup.txt") << "[title ]\nCreateObject probe second\n";
+    probeParams.clear();
+    app.runTitle();
+    EXPECT_EQ(probeParams, Strings{"second"});
+
+    setDataDirectory("");
+    fs::remove_all(dir);
 }
 
 }  // namespace
