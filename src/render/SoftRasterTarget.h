@@ -52,6 +52,8 @@ public:
     const std::uint16_t* depthAllocation() const { return depth_.get(); }
     int depthBias() const { return depthBias_; }
     const SoftTexture* texture(TextureHandle handle) const;
+    // The next handle the process-wide counter hands out (64 once it is used up).
+    static int textureCounter() { return textureCounter_; }
 
     // Expands X1R5G5B5 rows to 8-bit RGB, each 5-bit channel c becoming c << 3 | c >> 2.
     static void expandToRgb(const std::uint16_t* pixels, int width, int height, int pitch,
