@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/FramePresenter.h"
 
 namespace tessary {
 
-SoftRenderer::SoftRenderer(WindowHandle) {}
+SoftRenderer::SoftRenderer(WindowHandle window)
+    : presenter_(window ? std::make_unique<platform::FramePresenter>(window) : nullptr)
+{
+}
 
 SoftRenderer::~SoftRenderer() = default;
 
@@ -29,6 +33,8 @@ void SoftRenderer::present()
     if (frame_.empty())
         return;
     presented_ = true;
+    if (presenter_)
+        presenter_->present(frame_.data(), width(), height(), width());
 }
 
 bool SoftRenderer::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height)

@@ -7,6 +7,10 @@
 
 namespace tessary {
 
+namespace platform {
+class FramePresenter;
+}
+
 // The software render device with presentation: at the end of a frame the colour buffer is
 // copied aside, and present shows that copy in the window at the top-left corner of the
 // client area. Works without a window (present then shows nothing), so it can run headless.
@@ -22,6 +26,7 @@ public:
     bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
 
 private:
+    std::unique_ptr<platform::FramePresenter> presenter_;
     std::vector<std::uint16_t> frame_; // the finished frame, top row first; what present shows
     bool presented_ = false;
 };
