@@ -1,0 +1,626 @@
+#include "platform/D3D8.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/Log.h"
+#include "platform/Window.h"
+
+namespace tessary::platform {
+
+namespace {
+
+D3D8TestHooks hooks;
+
+// One vertex of the draw stream: every format is widened to this layout, with white for a
+// missing diffuse colour and (0, 0) for missing texture coordinates.
+struct StreamVertex {
+    float x, y, z, rhw;
+    std::uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(StreamVertex) == 28);
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::size_t kStreamReserve = 16384;
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 position; // screen x, y, depth z, rhw
+layout(location = 1) in vec4 diffuse;
+layout(location = 2) in vec2 texCoord;
+uniform vec4 screenToNdc;
+noperspective out vec4 colour;
+out vec2 uv;
+void main() {
+    // w = 1 / rhw makes the rasteriser divide texture coordinates by depth, as the
+    // pre-transformed vertices expect; x, y and z are pre-multiplied so they stay put.
+    float w = position.w > 0.0 ? 1.0 / position.w : 1.0;
+    vec2 ndc = position.xy * screenToNdc.xy + screenToNdc.zw;
+    gl_Position = vec4(ndc * w, (position.z * 2.0 - 1.0) * w, w);
+    colour = diffuse;
+    uv = texCoord;
+}
+)";
+
+// Texture stage 0: operation and two arguments for colour and for alpha.
+const char* const kFragmentShader = R"(#version 330 core
+noperspective in vec4 colour;
+in vec2 uv;
+uniform sampler2D stage0;
+uniform bool textured;
+uniform ivec3 colourStage; // operation, argument 1, argument 2
+uniform ivec3 alphaStage;
+out vec4 fragColour;
+vec4 argument(int which, vec4 texel) { return which == 2 ? texel : colour; }
+vec4 combine(ivec3 stage, vec4 texel) {
+    vec4 a = argument(stage.y, texel);
+    vec4 b = argument(stage.z, texel);
+    if (stage.x == 2) return a;
+    if (stage.x == 3) return b;
+    if (stage.x == 4) return a * b;
+    return colour;
+}
+void main() {
+    vec4 texel = textured ? texture(stage0, uv) : vec4(1.0);
+    fragColour = vec4(combine(colourStage, texel).rgb, combine(alphaStage, texel).a);
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        warn(std::string("OpenGL shader: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram() {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
+
+bool isDepthFormat(D3DFormat f) {
+    return f == D3DFormat::D32 || f == D3DFormat::D24S8 || f == D3DFormat::D16 ||
+           f == D3DFormat::D15S1;
+}
+
+// Depth renderbuffer formats that every OpenGL 3.3 implementation renders to.
+GLenum glDepthFormat(D3DFormat f) {
+    switch (f) {
+    case D3DFormat::D24S8: return GL_DEPTH24_STENCIL8;
+    case D3DFormat::D16: return GL_DEPTH_COMPONENT16;
+    default: return 0;
+    }
+}
+
+class GlDevice;
+
+// The GL context with everything made in it. Textures share it with their device, so a
+// texture released after the device still deletes its GL object in a live context.
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlDevice* device = nullptr; // null once the device is gone
+
+    ~GlContext() {
+        if (context) SDL_GL_DeleteContext(context);
+    }
+    void makeCurrent() const {
+        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+    }
+};
+
+class GlTexture final : public Direct3DTexture8 {
+public:
+    GlTexture(std::shared_ptr<GlContext> context, GLuint name, unsigned width, unsigned height)
+        : context_(std::move(context)), name_(name), width_(width), height_(height) {}
+    ~GlTexture() override;
+
+    bool lockRect(unsigned level, D3DLockedRect& locked, std::uint32_t) override {
+        if (level != 0 || !staging_.empty()) return false;
+        staging_.assign(std::size_t(width_) * height_, 0);
+        locked.pitch = int(width_ * 2);
+        locked.bits = staging_.data();
+        return true;
+    }
+    bool unlockRect(unsigned level) override;
+
+    GLuint name() const { return name_; }
+
+private:
+    std::shared_ptr<GlContext> context_;
+    GLuint name_;
+    unsigned width_, height_;
+    std::vector<std::uint16_t> staging_; // R5G6B5 texels while locked
+};
+
+class GlDevice final : public Direct3DDevice8 {
+public:
+    GlDevice(std::shared_ptr<GlContext> context, Window* window, unsigned width, unsigned height)
+        : context_(std::move(context)), window_(window), width_(width), height_(height),
+          extentWidth_(width), extentHeight_(height) {
+        context_->device = this;
+        vertices_.reserve(kStreamReserve);
+        indices_.reserve(kStreamReserve * 3);
+    }
+
+    ~GlDevice() override {
+        context_->makeCurrent();
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+        glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteSamplers(1, &sampler_);
+        glDeleteProgram(program_);
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(2, renderbuffers_);
+        context_->device = nullptr;
+    }
+
+    // Makes the GL objects; false if the context cannot provide them.
+    bool setUp(D3DFormat depthFormat) {
+        program_ = linkProgram();
+        if (!program_) return false;
+        glUseProgram(program_);
+        screenToNdcLocation_ = glGetUniformLocation(program_, "screenToNdc");
+        texturedLocation_ = glGetUniformLocation(program_, "textured");
+        colourStageLocation_ = glGetUniformLocation(program_, "colourStage");
+        alphaStageLocation_ = glGetUniformLocation(program_, "alphaStage");
+        glUniform1i(glGetUniformLocation(program_, "stage0"), 0);
+        glUniform1i(texturedLocation_, 0);
+
+        glGenRenderbuffers(2, renderbuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width_), GLsizei(height_));
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, glDepthFormat(depthFormat), GLsizei(width_),
+                              GLsizei(height_));
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  renderbuffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                  depthFormat == D3DFormat::D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                  : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, renderbuffers_[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+
+        glGenVertexArrays(1, &vertexArray_);
+        glBindVertexArray(vertexArray_);
+        glGenBuffers(1, &vertexBuffer_);
+        glGenBuffers(1, &indexBuffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        const auto stride = GLsizei(sizeof(StreamVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        // 0xAARRGGBB in memory is B, G, R, A: the BGRA attribute size reads it as RGBA.
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(StreamVertex, colour)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(StreamVertex, u)));
+
+        glGenSamplers(1, &sampler_);
+        glBindSampler(0, sampler_);
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        applyFilters();
+        applyStages();
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+        applyCullMode();
+        applyExtent();
+        SDL_GL_SetSwapInterval(0);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    bool clear(unsigned rectCount, const void*, std::uint32_t flags, std::uint32_t colour,
+               float z, std::uint32_t) override {
+        if (rectCount != 0) return false;
+        flush();
+        GLbitfield mask = 0;
+        if (flags & D3DCLEAR_TARGET) {
+            mask |= GL_COLOR_BUFFER_BIT;
+            glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                         float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        }
+        if (flags & D3DCLEAR_ZBUFFER) {
+            mask |= GL_DEPTH_BUFFER_BIT;
+            glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        }
+        if (mask) glClear(mask);
+        return true;
+    }
+
+    bool beginScene() override {
+        if (inScene_) return false;
+        inScene_ = true;
+        context_->makeCurrent();
+        return true;
+    }
+
+    bool endScene() override {
+        if (!inScene_) return false;
+        flush();
+        inScene_ = false;
+        return true;
+    }
+
+    bool present(const void*, const void*, Window* window, const void*) override {
+        flush();
+        SDL_Window* target = (window ? window : window_)->sdlWindow();
+        if (target != context_->window) return false;
+        int drawWidth = 0, drawHeight = 0;
+        SDL_GL_GetDrawableSize(target, &drawWidth, &drawHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const bool same = unsigned(drawWidth) == width_ && unsigned(drawHeight) == height_;
+        glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, drawHeight, drawWidth, 0,
+                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        return true;
+    }
+
+    bool createTexture(unsigned width, unsigned height, unsigned levels, std::uint32_t,
+                       D3DFormat format, D3DPool,
+                       std::unique_ptr<Direct3DTexture8>& texture) override {
+        texture.reset();
+        context_->makeCurrent();
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        if (format != D3DFormat::R5G6B5 || levels > 1 || width == 0 || height == 0 ||
+            width > unsigned(maxSize) || height > unsigned(maxSize))
+            return false;
+        flush();
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, GLsizei(width), GLsizei(height), 0, GL_RGB,
+                     GL_UNSIGNED_SHORT_5_6_5, nullptr);
+        rebindTexture();
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            return false;
+        }
+        texture = std::make_unique<GlTexture>(context_, name, width, height);
+        return true;
+    }
+
+    bool setTexture(unsigned stage, Direct3DTexture8* texture) override {
+        if (stage != 0) return false;
+        auto* gl = static_cast<GlTexture*>(texture);
+        if (gl == texture_) return true;
+        flush();
+        texture_ = gl;
+        rebindTexture();
+        glUniform1i(texturedLocation_, texture_ ? 1 : 0);
+        return true;
+    }
+
+    bool setTextureStageState(unsigned stage, D3DTextureStageState state,
+                              std::uint32_t value) override {
+        if (stage != 0) return false;
+        const auto index = std::size_t(state);
+        if (index >= std::size(stageStates_)) return false;
+        if (stageStates_[index] == value) return true;
+        flush();
+        stageStates_[index] = value;
+        if (state == D3DTextureStageState::MinFilter || state == D3DTextureStageState::MagFilter)
+            applyFilters();
+        else
+            applyStages();
+        return true;
+    }
+
+    bool setRenderState(D3DRenderState state, std::uint32_t value) override {
+        if (state != D3DRenderState::CullMode) return false;
+        if (value != D3DCULL_NONE && value != D3DCULL_CW && value != D3DCULL_CCW) return false;
+        if (value == cullMode_) return true;
+        flush();
+        cullMode_ = value;
+        applyCullMode();
+        return true;
+    }
+
+    bool setVertexShader(std::uint32_t vertexFormat) override {
+        if (!(vertexFormat & D3DFVF_XYZRHW) ||
+            (vertexFormat & ~(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1)))
+            return false;
+        if (vertexFormat == vertexFormat_) return true;
+        flush();
+        vertexFormat_ = vertexFormat;
+        return true;
+    }
+
+    bool drawPrimitiveUP(D3DPrimitiveType type, unsigned count, const void* data,
+                         unsigned stride) override {
+        if (!inScene_ || vertexFormat_ == 0 || count == 0 || !data) return false;
+        const unsigned needed = 16 + (vertexFormat_ & D3DFVF_DIFFUSE ? 4 : 0) +
+                                (vertexFormat_ & D3DFVF_TEX1 ? 8 : 0);
+        if (stride < needed) return false;
+        if (type != pendingType_) {
+            flush();
+            pendingType_ = type;
+        }
+        ++stats_.drawPrimitiveCalls;
+
+        const unsigned vertexCount = type == D3DPrimitiveType::TriangleFan ? count + 2 : count + 1;
+        const auto base = std::uint32_t(vertices_.size());
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        for (unsigned i = 0; i < vertexCount; ++i, bytes += stride) {
+            StreamVertex v{0, 0, 0, 0, kWhite, 0, 0};
+            std::memcpy(&v.x, bytes, 16);
+            unsigned offset = 16;
+            if (vertexFormat_ & D3DFVF_DIFFUSE) {
+                std::memcpy(&v.colour, bytes + offset, 4);
+                offset += 4;
+            }
+            if (vertexFormat_ & D3DFVF_TEX1) std::memcpy(&v.u, bytes + offset, 8);
+            vertices_.push_back(v);
+        }
+        if (type == D3DPrimitiveType::TriangleFan) {
+            for (unsigned i = 1; i <= count; ++i)
+                indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+        } else {
+            for (unsigned i = 0; i < count; ++i) indices_.insert(indices_.end(), {base + i, base + i + 1});
+        }
+        if (!batching_) flush();
+        return true;
+    }
+
+    void setScreenExtent(unsigned width, unsigned height) override {
+        if (width == 0 || height == 0) return;
+        flush();
+        extentWidth_ = width;
+        extentHeight_ = height;
+        applyExtent();
+    }
+
+    void setBatching(bool on) override {
+        flush();
+        batching_ = on;
+    }
+
+    const D3DDrawStats& drawStats() const override { return stats_; }
+
+    bool readBackBuffer(std::vector<std::uint8_t>& rgb, int& width, int& height) override {
+        flush();
+        width = int(width_);
+        height = int(height_);
+        rgb.resize(std::size_t(width_) * height_ * 3);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    // Issues the collected draws: one GL draw for everything since the last state change.
+    void flush() {
+        if (indices_.empty()) return;
+        context_->makeCurrent();
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(StreamVertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
+                     indices_.data(), GL_STREAM_DRAW);
+        glDrawElements(pendingType_ == D3DPrimitiveType::TriangleFan ? GL_TRIANGLES : GL_LINES,
+                       GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.glDrawCalls;
+        vertices_.clear();
+        indices_.clear();
+    }
+
+    // A texture going away: draws that use it go out first, and its binding goes.
+    void forgetTexture(const GlTexture* texture) {
+        flush();
+        if (texture == texture_) {
+            texture_ = nullptr;
+            glUniform1i(texturedLocation_, 0);
+        }
+    }
+    void rebindTexture() { glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name() : 0); }
+
+private:
+    std::uint32_t stage(D3DTextureStageState s) const { return stageStates_[std::size_t(s)]; }
+
+    void applyStages() {
+        using S = D3DTextureStageState;
+        glUniform3i(colourStageLocation_, GLint(stage(S::ColorOp)), GLint(stage(S::ColorArg1)),
+                    GLint(stage(S::ColorArg2)));
+        glUniform3i(alphaStageLocation_, GLint(stage(S::AlphaOp)), GLint(stage(S::AlphaArg1)),
+                    GLint(stage(S::AlphaArg2)));
+    }
+
+    void applyFilters() {
+        auto filter = [](std::uint32_t v) { return v == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST; };
+        glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
+                            filter(stage(D3DTextureStageState::MinFilter)));
+        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
+                            filter(stage(D3DTextureStageState::MagFilter)));
+    }
+
+    // Screen pixel centres lie on integers. A screen pixel covers scale x scale back-buffer
+    // pixels, and screen x lands on back-buffer x * scale + 0.5, so edges on whole screen
+    // pixels cover exactly the scaled pixels. Screen y runs up the GL buffer unflipped (row 0
+    // of the buffer is the top of the picture): GL's fill rule then keeps the top and left
+    // edges, as pre-transformed vertices expect. present and readBackBuffer turn it over.
+    void applyExtent() {
+        const float scale = std::min(float(width_) / float(extentWidth_),
+                                     float(height_) / float(extentHeight_));
+        const auto w = GLsizei(float(extentWidth_) * scale + 0.5f);
+        const auto h = GLsizei(float(extentHeight_) * scale + 0.5f);
+        glViewport((GLint(width_) - w) / 2, (GLint(height_) - h) / 2, w, h);
+        glUniform4f(screenToNdcLocation_, 2.0f / float(extentWidth_), 2.0f / float(extentHeight_),
+                    1.0f / float(w) - 1.0f, 1.0f / float(h) - 1.0f);
+    }
+
+    // The buffer is not flipped, so screen winding is GL winding: a triangle clockwise on
+    // the screen is counter-clockwise, front-facing, to GL.
+    void applyCullMode() {
+        if (cullMode_ == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
+            return;
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(cullMode_ == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+    }
+
+    std::shared_ptr<GlContext> context_;
+    Window* window_;
+    unsigned width_, height_;
+    unsigned extentWidth_, extentHeight_;
+    GLuint program_ = 0, framebuffer_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLuint sampler_ = 0;
+    GLuint renderbuffers_[2] = {0, 0};
+    GLint screenToNdcLocation_ = -1, texturedLocation_ = -1;
+    GLint colourStageLocation_ = -1, alphaStageLocation_ = -1;
+
+    // Stage 0 as a fresh device has it: modulate texture by diffuse, point filtering.
+    std::uint32_t stageStates_[9] = {0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+                                     D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT,
+                                     D3DTEXF_POINT, D3DTEXF_POINT};
+    std::uint32_t cullMode_ = D3DCULL_CCW;
+    std::uint32_t vertexFormat_ = 0;
+    GlTexture* texture_ = nullptr;
+    bool inScene_ = false;
+    bool batching_ = true;
+
+    D3DPrimitiveType pendingType_ = D3DPrimitiveType::TriangleFan;
+    std::vector<StreamVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    D3DDrawStats stats_;
+};
+
+GlTexture::~GlTexture() {
+    context_->makeCurrent();
+    if (context_->device) context_->device->forgetTexture(this);
+    glDeleteTextures(1, &name_);
+}
+
+bool GlTexture::unlockRect(unsigned level) {
+    if (level != 0 || staging_.empty()) return false;
+    context_->makeCurrent();
+    if (context_->device) context_->device->flush(); // draws before the change keep the old texels
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width_), GLsizei(height_), GL_RGB,
+                    GL_UNSIGNED_SHORT_5_6_5, staging_.data());
+    if (context_->device) context_->device->rebindTexture();
+    staging_.clear();
+    staging_.shrink_to_fit();
+    return true;
+}
+
+class GlDirect3D final : public Direct3D8 {
+public:
+    GlDirect3D() = default;
+    ~GlDirect3D() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    bool getDeviceCaps(unsigned adapter, D3DDevType type, D3DCaps& caps) override {
+        if (int(adapter) >= SDL_GetNumVideoDisplays()) return false;
+        caps = D3DCaps{};
+        caps.deviceType = type;
+        caps.adapterOrdinal = adapter;
+        if (hooks.failAt != D3D8Failure::WindowedCaps) caps.caps2 |= D3DCAPS2_CANRENDERWINDOWED;
+        return true;
+    }
+
+    bool getAdapterDisplayMode(unsigned adapter, D3DDisplayMode& mode) override {
+        if (hooks.failAt == D3D8Failure::DisplayMode) return false;
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(int(adapter), &desktop) != 0) return false;
+        mode.width = unsigned(desktop.w);
+        mode.height = unsigned(desktop.h);
+        mode.refreshRate = unsigned(desktop.refresh_rate);
+        mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5
+                                                             : D3DFormat::X8R8G8B8;
+        return true;
+    }
+
+    bool checkDepthStencilMatch(unsigned, D3DDevType, D3DFormat adapterFormat,
+                                D3DFormat renderTargetFormat, D3DFormat depthFormat) override {
+        if (adapterFormat != renderTargetFormat || !isDepthFormat(depthFormat)) return false;
+        if (hooks.acceptsDepthFormat) return hooks.acceptsDepthFormat(depthFormat);
+        return glDepthFormat(depthFormat) != 0;
+    }
+
+    bool createDevice(unsigned, D3DDevType, Window* focusWindow, std::uint32_t,
+                      D3DPresentParameters& parameters,
+                      std::unique_ptr<Direct3DDevice8>& device) override {
+        device.reset();
+        if (hooks.failAt == D3D8Failure::CreateDevice) return false;
+        Window* window = parameters.deviceWindow ? parameters.deviceWindow : focusWindow;
+        if (!window || !window->sdlWindow() || !window->hasOpenGL() || !parameters.windowed)
+            return false;
+        if (glDepthFormat(parameters.autoDepthStencilFormat) == 0) return false;
+        if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) {
+            int w = 0, h = 0;
+            window->pixelSize(w, h);
+            parameters.backBufferWidth = unsigned(std::max(w, 1));
+            parameters.backBufferHeight = unsigned(std::max(h, 1));
+        }
+
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        auto context = std::make_shared<GlContext>();
+        context->window = window->sdlWindow();
+        context->context = SDL_GL_CreateContext(context->window);
+        if (!context->context) return false;
+        if (SDL_GL_MakeCurrent(context->window, context->context) != 0 ||
+            epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0)
+            return false;
+
+        auto made = std::make_unique<GlDevice>(context, window, parameters.backBufferWidth,
+                                               parameters.backBufferHeight);
+        if (!made->setUp(parameters.autoDepthStencilFormat)) return false;
+        device = std::move(made);
+        return true;
+    }
+};
+
+} // namespace
+
+D3D8TestHooks& d3d8TestHooks() { return hooks; }
+
+std::unique_ptr<Direct3D8> Direct3DCreate8(unsigned sdkVersion) {
+    if (hooks.failAt == D3D8Failure::Create || sdkVersion != D3D_SDK_VERSION) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::make_unique<GlDirect3D>();
+}
+
+} // namespace tessary::platform
