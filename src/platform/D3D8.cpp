@@ -594,12 +594,23 @@ public:
             parameters.backBufferHeight = unsigned(std::max(h, 1));
         }
 
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         auto context = std::make_shared<GlContext>();
         context->window = window->sdlWindow();
-        context->context = SDL_GL_CreateContext(context->window);
+        {
+            // The context attributes are process-wide: others (SDL's own renderers) find them
+            // as they were.
+            const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK,
+                                             SDL_GL_CONTEXT_MAJOR_VERSION,
+                                             SDL_GL_CONTEXT_MINOR_VERSION};
+            const int wanted[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
+            int saved[3] = {};
+            for (int i = 0; i < 3; ++i) {
+                SDL_GL_GetAttribute(attributes[i], &saved[i]);
+                SDL_GL_SetAttribute(attributes[i], wanted[i]);
+            }
+            context->context = SDL_GL_CreateContext(context->window);
+            for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], saved[i]);
+        }
         if (!context->context) return false;
         if (SDL_GL_MakeCurrent(context->window, context->context) != 0 ||
             epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0)
