@@ -1,0 +1,171 @@
+// The same scenes drawn by the software rasteriser and by the GL back-end must agree: only
+// filtering, 5-6-5 against 5-5-5 colour and rasterisation rules may tell them apart.
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "gl_Support.h"
+#include "render/SoftRasterTarget.h"
+
+namespace tessary {
+namespace {
+
+using gltest::drawPolygon;
+using gltest::vertex;
+
+constexpr std::uint32_t kBackground = 0x03102030;
+
+struct Scene {
+    const char* name;
+    std::function<void(RenderDevice&, const std::vector<TextureHandle>&)> draw;
+};
+
+// Smooth pictures: nearest and linear filtering give nearly the same texels.
+std::vector<TextureHandle> makeTextures(RenderDevice& device) {
+    return {gltest::makeTexture(device, 64, 64,
+                                [](int x, int y) {
+                                    return std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 |
+                                           std::uint32_t(255 - x * 2);
+                                }),
+            gltest::makeTexture(device, 256, 256, [](int x, int y) {
+                const float s = std::sin(float(x) * 0.05f) * std::cos(float(y) * 0.04f);
+                const auto c = std::uint32_t(128 + 100 * s);
+                return c << 16 | (255 - c) << 8 | 0x60;
+            })};
+}
+
+const Scene kScenes[] = {
+    {"gouraud with depth",
+     [](RenderDevice& d, const std::vector<TextureHandle>&) {
+         drawPolygon(d, {vertex(50, 40, 0xFF0000, 0, 0, 0.3f), vertex(400, 60, 0x00FF00, 0, 0, 0.3f),
+                         vertex(200, 300, 0x0000FF, 0, 0, 0.3f)});
+         // Partly behind the first one, partly in front (it crosses it in depth). Its colours
+         // lie in one plane: the software back-end shades a polygon scanline by scanline, the
+         // GL one triangle by triangle, which agree only then.
+         auto planar = [](float x, float y, float z) {
+             const auto r = std::uint32_t(x * 0.4f), g = std::uint32_t(y * 0.7f),
+                        b = std::uint32_t(255 - x * 0.3f);
+             return vertex(x, y, r << 16 | g << 8 | b, 0, 0, z);
+         };
+         drawPolygon(d, {planar(150, 100, 0.1f), planar(600, 120, 0.1f), planar(620, 340, 0.6f),
+                         planar(120, 330, 0.6f)});
+     }},
+    {"perspective floor",
+     [](RenderDevice& d, const std::vector<TextureHandle>& t) {
+         // Near edge at the bottom (rhw 1), far edge at the top (rhw 0.2).
+         drawPolygon(d,
+                     {vertex(260, 60, 0xFFC0C0C0, 0, 0, 0.9f, 0.2f), vertex(380, 60, 0xFFC0C0C0, 1, 0, 0.9f, 0.2f),
+                      vertex(630, 350, 0xFFC0C0C0, 1, 1, 0.1f, 1.0f), vertex(10, 350, 0xFFC0C0C0, 0, 1, 0.1f, 1.0f)},
+                     0, t[1]);
+     }},
+    {"texture only and modulated",
+     [](RenderDevice& d, const std::vector<TextureHandle>& t) {
+         drawPolygon(d, {vertex(20, 20, 0xFF000000, 0, 0), vertex(300, 20, 0xFF000000, 1, 0),
+                         vertex(300, 300, 0xFF000000, 1, 1), vertex(20, 300, 0xFF000000, 0, 1)},
+                     PF_TEXTURE_ONLY, t[0]);
+         drawPolygon(d, {vertex(340, 20, 0xFFFF8040, 0, 0), vertex(620, 20, 0xFF40FF80, 1, 0),
+                         vertex(620, 300, 0xFF8040FF, 1, 1), vertex(340, 300, 0xFFFFFFFF, 0, 1)},
+                     0, t[0]);
+     }},
+    {"mesh of small polygons",
+     [](RenderDevice& d, const std::vector<TextureHandle>& t) {
+         // A bulging grid, like a model: many shared edges, textured and untextured cells.
+         constexpr int N = 24;
+         auto at = [](int i, int j) {
+             const float u = float(i) / N, v = float(j) / N;
+             const float bulge = std::sin(u * 3.14159f) * std::sin(v * 3.14159f);
+             const auto c = std::uint32_t(80 + 170 * bulge);
+             return vertex(120 + 400 * u + 30 * bulge * (u - 0.5f), 20 + 320 * v, 0xFF000000u | c << 16 | c << 8 | c,
+                           u, v, 0.5f - 0.3f * bulge, 1.0f / (1.0f + bulge));
+         };
+         for (int j = 0; j < N; ++j)
+             for (int i = 0; i < N; ++i)
+                 drawPolygon(d, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, 0,
+                             (i + j) % 5 ? t[0] : 0);
+     }},
+};
+
+struct Difference {
+    double meanAbs[3] = {0, 0, 0};
+    int missingRegions = 0; // 3 x 3 blocks covered in one picture and empty in the other
+};
+
+Difference compare(const gltest::Frame& a, const gltest::Frame& b, std::uint32_t background) {
+    Difference d;
+    const int bg[3] = {int(background >> 16 & 0xFF), int(background >> 8 & 0xFF), int(background & 0xFF)};
+    auto empty = [&](const gltest::Frame& f, int x, int y) {
+        const auto p = f.at(x, y);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c] - bg[c]) > 8) return false;
+        return true;
+    };
+    std::vector<char> mismatch(std::size_t(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const auto pa = a.at(x, y), pb = b.at(x, y);
+            for (int c = 0; c < 3; ++c) d.meanAbs[c] += std::abs(pa[c] - pb[c]);
+            mismatch[std::size_t(y) * a.width + x] = empty(a, x, y) != empty(b, x, y);
+        }
+    for (double& m : d.meanAbs) m /= double(a.width) * a.height;
+    for (int y = 1; y + 1 < a.height; ++y)
+        for (int x = 1; x + 1 < a.width; ++x) {
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = mismatch[std::size_t(y + dy) * a.width + x + dx] != 0;
+            d.missingRegions += all;
+        }
+    return d;
+}
+
+TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
+    auto window = gltest::makeWindow();
+    ASSERT_TRUE(window);
+    D3DRenderer gl;
+    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
+    SoftRasterTarget soft;
+    ASSERT_TRUE(soft.setSize(640, 360));
+    const auto glTextures = makeTextures(gl);
+    const auto softTextures = makeTextures(soft);
+
+    for (const Scene& scene : kScenes) {
+        for (RenderDevice* device : {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
+            // Three clears: the software depth scheme needs them to reach every depth value.
+            for (int i = 0; i < 3; ++i) device->clear(kBackground);
+            device->beginFrame();
+            scene.draw(*device, device == &gl ? glTextures : softTextures);
+            device->endFrame();
+            device->present();
+        }
+        const auto a = gltest::readBack(gl), b = gltest::readBack(soft);
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        const Difference d = compare(a, b, kBackground);
+        // Within one step of the software back-end's 5-bit channels, which it also loses
+        // to truncation when it modulates texels.
+        for (int c = 0; c < 3; ++c) EXPECT_LT(d.meanAbs[c], 8.0) << scene.name << " channel " << c;
+        EXPECT_EQ(d.missingRegions, 0) << scene.name;
+        std::printf("%-28s mean abs difference r %.2f g %.2f b %.2f\n", scene.name, d.meanAbs[0],
+                    d.meanAbs[1], d.meanAbs[2]);
+    }
+}
+
+// The check itself must see a missing polygon.
+TEST(GlCompare, MissingGeometryIsSeen) {
+    auto window = gltest::makeWindow();
+    ASSERT_TRUE(window);
+    D3DRenderer gl;
+    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
+    SoftRasterTarget soft;
+    ASSERT_TRUE(soft.setSize(640, 360));
+    gl.clear(kBackground);
+    gl.present();
+    soft.clear(kBackground);
+    drawPolygon(soft, {vertex(100, 100, 0xFFFFFF), vertex(110, 100, 0xFFFFFF), vertex(110, 110, 0xFFFFFF)});
+    const Difference d = compare(gltest::readBack(gl), gltest::readBack(soft), kBackground);
+    EXPECT_GT(d.missingRegions, 0);
+}
+
+} // namespace
+} // namespace tessary
