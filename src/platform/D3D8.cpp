@@ -249,6 +249,7 @@ public:
     bool clear(unsigned rectCount, const void*, std::uint32_t flags, std::uint32_t colour,
                float z, std::uint32_t) override {
         if (rectCount != 0) return false;
+        context_->makeCurrent();
         flush();
         GLbitfield mask = 0;
         if (flags & D3DCLEAR_TARGET) {
@@ -279,6 +280,7 @@ public:
     }
 
     bool present(const void*, const void*, Window* window, const void*) override {
+        context_->makeCurrent();
         flush();
         SDL_Window* target = (window ? window : window_)->sdlWindow();
         if (target != context_->window) return false;
@@ -325,6 +327,7 @@ public:
         if (stage != 0) return false;
         auto* gl = static_cast<GlTexture*>(texture);
         if (gl == texture_) return true;
+        context_->makeCurrent();
         flush();
         texture_ = gl;
         rebindTexture();
@@ -338,6 +341,7 @@ public:
         const auto index = std::size_t(state);
         if (index >= std::size(stageStates_)) return false;
         if (stageStates_[index] == value) return true;
+        context_->makeCurrent();
         flush();
         stageStates_[index] = value;
         if (state == D3DTextureStageState::MinFilter || state == D3DTextureStageState::MagFilter)
@@ -351,6 +355,7 @@ public:
         if (state != D3DRenderState::CullMode) return false;
         if (value != D3DCULL_NONE && value != D3DCULL_CW && value != D3DCULL_CCW) return false;
         if (value == cullMode_) return true;
+        context_->makeCurrent();
         flush();
         cullMode_ = value;
         applyCullMode();
@@ -405,6 +410,7 @@ public:
 
     void setScreenExtent(unsigned width, unsigned height) override {
         if (width == 0 || height == 0) return;
+        context_->makeCurrent();
         flush();
         extentWidth_ = width;
         extentHeight_ = height;
@@ -419,6 +425,7 @@ public:
     const D3DDrawStats& drawStats() const override { return stats_; }
 
     bool readBackBuffer(std::vector<std::uint8_t>& rgb, int& width, int& height) override {
+        context_->makeCurrent();
         flush();
         width = int(width_);
         height = int(height_);
