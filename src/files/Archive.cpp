@@ -163,6 +163,12 @@ StreamPtr Archive::inflateEntry(std::string_view name, std::int64_t base, std::u
         warnEntry(name, "inflated size over 256 MiB refused");
         return nullptr;
     }
+    // Deflate cannot expand more than 1032 to 1 (a 258-byte match in two bits), so a larger
+    // claim is damage; refusing it early avoids allocating for it.
+    if (unpacked > std::uint64_t{packed} * 1032 + 1024) {
+        warnEntry(name, "inflated size impossible for its compressed size");
+        return nullptr;
+    }
     std::vector<std::uint8_t> output(unpacked);
     EntryStream input(stream_.get(), base, static_cast<std::int32_t>(packed));
     std::vector<std::uint8_t> chunk(InflateChunk);

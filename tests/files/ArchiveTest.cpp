@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "ZipWriter.h"
@@ -49,13 +50,15 @@ TEST(Archive, OpensStoredAndDeflatedEntriesByLoweredName) {
                                   {"empty.wav", ""},
                                   {"empty.txt", "", true},
                                   {"dup.txt", "first"},
-                                  {"DUP.txt", "second", true}},
+                                  {"DUP.txt", "second", true},
+                                  {"zeros.raw", std::string(4 << 20, '\0'), true}},  // ~1030:1
                                  std::string(100, 'c'));  // a comment before the end
     resetFileWarnings();
     auto archive = openBytes(zip.bytes);
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(warningCount(), 0);
-    EXPECT_EQ(archive->entryCount(), 5u);
+    EXPECT_EQ(archive->entryCount(), 6u);
+    EXPECT_EQ(entryText(*archive, "zeros.raw"), std::string(4 << 20, '\0'));
     EXPECT_EQ(entryText(*archive, "startup.txt"), "title section");
     EXPECT_EQ(entryText(*archive, "STARTUP.txt"), "title section");
     EXPECT_EQ(entryText(*archive, "Models/Man.ase"), big);
@@ -140,6 +143,7 @@ TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
         {"deflate data damaged", [&](std::string& z) { z[packed + 40] = '\xFF'; z[packed + 41] = '\xFF'; }, true, true, false},
         {"deflate data ends early", [&](std::string& z) { putU32(z, packed + 22, 6000); }, true, true, false},
         {"deflate input cut", [&](std::string& z) { putU32(z, packed + 18, 20); }, true, true, false},
+        {"inflated size beyond deflate's ratio", [&](std::string& z) { putU32(z, packed + 22, 0x01000000); }, true, true, false},
         {"inflated size over 256 MiB", [&](std::string& z) { putU32(z, packed + 22, 0x20000000); }, true, true, false},
     };
     for (const Case& c : cases) {
@@ -156,6 +160,29 @@ TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
         const bool damaged = c.warnsAnyway || !(c.opens && c.storedOpens && c.packedOpens);
         EXPECT_EQ(warningCount(), damaged ? 1 : 0);
     }
+}
+
+// Bytes changed at random anywhere: whatever still opens reads exactly its size, nothing more.
+TEST(Archive, RandomDamageNeverReadsOutOfBounds) {
+    const ZipImage good = makeZip({{"a.txt", pattern(2000)}, {"b.txt", pattern(3000), true}, {"c", ""}}, "note");
+    std::mt19937 random(11);
+    int opened = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good.bytes;
+        for (int i = 0; i < 1 + round % 4; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+        if (round % 7 == 0) bytes.resize(random() % bytes.size());
+        auto archive = openBytes(bytes);
+        if (!archive) continue;
+        for (const char* name : {"a.txt", "b.txt", "c"}) {
+            StreamPtr s = archive->openEntry(name);
+            if (!s) continue;
+            ++opened;
+            std::string all(static_cast<std::size_t>(s->size()) + 1, '\0');
+            ASSERT_EQ(s->read(all.data(), s->size() + 1), s->size());
+            ASSERT_EQ(s->readByte(), 0);
+        }
+    }
+    EXPECT_GT(opened, 0);
 }
 
 TEST(Archive, RegistersFilesAndArchivesInsideArchives) {
