@@ -54,6 +54,7 @@ public:
 
 protected:
     explicit Stream(std::int32_t size) : size_(size) {}
+    // read at the edges: nothing asked, the end, past the end, before the start, short counts.
     std::int32_t readClamped(void* buffer, std::int32_t count);
 
     // Reads count bytes (already clamped by read) at the current position; -1 on failure.
