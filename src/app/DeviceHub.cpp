@@ -1,0 +1,52 @@
+#include "app/DeviceHub.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "render/SoftRenderer.h"
+#include "render/TextureLoader.h"
+
+namespace tessary {
+
+DeviceHub::DeviceHub() = default;
+
+DeviceHub::~DeviceHub() {
+    // Devices go in creation order, and only after everything made on them.
+    for (auto& device : devices_) device.reset();
+    devices_.clear();
+    textures_.clear();
+}
+
+RenderDevice* DeviceHub::createRenderer(const char* name, const char* line) {
+    if (line == nullptr) line = "";
+    // "Direct3D", also tried first for a null name, comes with the hardware back-end; until
+    // then it fails like a back-end whose initialisation failed.
+    if (name != nullptr && std::strcmp(name, "SoftRenderer") != 0) return nullptr;
+
+    char word[128] = {};
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(line, "%127s %d %d", word, &width, &height) < 1) return nullptr;
+    if (std::strstr(word, "Window") == nullptr) return nullptr;
+
+    auto soft = std::make_unique<SoftRenderer>(window_);
+    // A renderer without buffers would be unusable, so a bad size makes no renderer.
+    if (!soft->setSize(width, height)) return nullptr;
+    RenderDevice* result = soft.get();
+    devices_.push_back(std::move(soft));
+    return result;
+}
+
+TextureHandle DeviceHub::getTexture(std::string_view name) {
+    auto entry = textures_.find(name);
+    if (entry == textures_.end()) entry = textures_.emplace(std::string(name), 0).first;
+    if (entry->second != 0) return entry->second;
+    if (renderer_ == nullptr) return 0;
+
+    const DecodedImagePtr image = loadImage(name);
+    if (!image) return 0;
+    entry->second = renderer_->createTexture(image->image);
+    return entry->second;
+}
+
+}  // namespace tessary

@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/RenderDevice.h"
+
+namespace tessary {
+
+// Makes and owns the devices and the resources shared between objects: the renderer, the
+// texture table (one texture per file name for the whole run) and models on request.
+// The application creates one at start-up and destroys it at shutdown.
+class DeviceHub {
+public:
+    DeviceHub();
+    ~DeviceHub();
+    DeviceHub(const DeviceHub&) = delete;
+    DeviceHub& operator=(const DeviceHub&) = delete;
+
+    void setWindow(WindowHandle window) { window_ = window; }
+    WindowHandle window() const { return window_; }
+
+    // Makes a render device from a back-end name and a configuration line such as
+    // "Window 640 360 16". A null name tries "Direct3D" and falls back to "SoftRenderer";
+    // "Direct3D" never falls back. The software renderer needs "Window" in the line's first
+    // word and takes its size from the two numbers after it. Null when nothing can be made.
+    // The hub owns what it returns.
+    RenderDevice* createRenderer(const char* name, const char* line);
+
+    // The renderer textures are made on; set by the application after createRenderer.
+    void setRenderer(RenderDevice* renderer) { renderer_ = renderer; }
+    RenderDevice* renderer() const { return renderer_; }
+
+    // The texture for a file name (compared as given, case-sensitively), decoded once for the
+    // whole run; 0 when it cannot be loaded, in which case the next request tries again.
+    TextureHandle getTexture(std::string_view name);
+
+private:
+    WindowHandle window_ = nullptr;
+    RenderDevice* renderer_ = nullptr;
+    // Every device made here, in creation order; destroyed in that order, after the sounds.
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::map<std::string, TextureHandle, std::less<>> textures_;
+};
+
+}  // namespace tessary

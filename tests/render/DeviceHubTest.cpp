@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/DeviceHub.h"
+#include "app/Log.h"
+#include "files/Stream.h"
+
+namespace tessary {
+namespace {
+
+// Hands out increasing handles and remembers what it was given.
+class CountingDevice : public RenderDevice {
+public:
+    std::vector<std::pair<int, int>> created;  // width, height of each texture
+
+    void clear(std::uint32_t) override {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    void present() override {}
+    TextureHandle createTexture(const TextureImage& image) override {
+        created.emplace_back(image.width, image.height);
+        return static_cast<TextureHandle>(created.size());
+    }
+    void releaseTexture(TextureHandle) override {}
+    void drawPolygon(const ScreenVertex* const*, std::uint32_t, TextureHandle) override {}
+    void drawLine(const ScreenVertex*, const ScreenVertex*, std::uint32_t) override {}
+};
+
+// A 24-bit BMP of the given size, all one colour.
+void writeBmp(const std::filesystem::path& path, int width, int height) {
+    const int row = (3 * width + 3) & ~3;
+    std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(row * height), 0x40);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    std::fill(b.begin(), b.begin() + 54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+class DeviceHubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetFileWarnings();
+        // One directory per test: CTest runs tests in parallel processes.
+        dir = std::filesystem::path(TESSARY_BINARY_DIR) / "device-hub-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setDataDirectory(dir.string());
+    }
+    void TearDown() override { setDataDirectory({}); }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(DeviceHubTest, TextureIsLoadedOncePerExactName) {
+    writeBmp(dir / "wood.bmp", 2, 2);
+    writeBmp(dir / "Wood.bmp", 4, 4);
+    CountingDevice device;
+    DeviceHub hub;
+    hub.setRenderer(&device);
+
+    const TextureHandle wood = hub.getTexture("wood.bmp");
+    EXPECT_NE(wood, 0);
+    std::filesystem::remove(dir / "wood.bmp");  // a second load would now fail
+    EXPECT_EQ(hub.getTexture("wood.bmp"), wood);
+    ASSERT_EQ(device.created.size(), 1u);
+
+    // Names are compared as given: other letter case is another texture.
+    const TextureHandle other = hub.getTexture("Wood.bmp");
+    EXPECT_NE(other, 0);
+    EXPECT_NE(other, wood);
+    ASSERT_EQ(device.created.size(), 2u);
+    EXPECT_EQ(device.created[1], std::make_pair(4, 4));
+}
+
+TEST_F(DeviceHubTest, MissingTextureIsRetriedOnTheNextRequest) {
+    CountingDevice device;
+    DeviceHub hub;
+    hub.setRenderer(&device);
+    EXPECT_EQ(hub.getTexture("later.bmp"), 0);
+    EXPECT_EQ(hub.getTexture("later.bmp"), 0);
+    EXPECT_EQ(warningCount(), 1);  // one warning for the name, however often asked
+    writeBmp(dir / "later.bmp", 1, 1);
+    EXPECT_NE(hub.getTexture("later.bmp"), 0);
+    EXPECT_EQ(hub.getTexture("bad.png"), 0);
+    EXPECT_EQ(device.created.size(), 1u);
+}
+
+TEST_F(DeviceHubTest, CreateRendererByName) {
+    DeviceHub hub;
+    // A line whose first word is not a window word makes no software renderer.
+    EXPECT_EQ(hub.createRenderer("SoftRenderer", "Fullscreen 640 360 16"), nullptr);
+    EXPECT_EQ(hub.createRenderer("SoftRenderer", ""), nullptr);
+    EXPECT_EQ(hub.createRenderer("SoftRenderer", "Window 0 360 16"), nullptr);
+    EXPECT_EQ(hub.createRenderer("OpenGL", "Window 640 360 16"), nullptr);
+
+    RenderDevice* soft = hub.createRenderer("SoftRenderer", "Window 64 32 16");
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->name(), "soft");
+    // With no name the hardware back-end is tried first; here it falls back to software.
+    RenderDevice* fallback = hub.createRenderer(nullptr, "Window 64 32 16");
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_NE(fallback, soft);
+
+    // The hub's textures are made on the renderer it is given.
+    writeBmp(dir / "t.bmp", 2, 2);
+    hub.setRenderer(soft);
+    EXPECT_EQ(hub.getTexture("t.bmp"), 1);
+}
+
+}  // namespace
+}  // namespace tessary
