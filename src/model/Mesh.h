@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/AseScene.h"
+#include "model/Bone.h"
+#include "model/ClipVertex.h"
+#include "model/Matrix.h"
+#include "model/Toon.h"
+#include "model/Vector.h"
+#include "render/RenderDevice.h"
+
+namespace tessary {
+
+class View;
+
+// A bone a mesh binds vertices to.
+struct BoneRef {
+    Bone* bone = nullptr;
+    Matrix offset;  // inverse of the bone's bind world matrix
+    Matrix skin;    // offset x the bone's composed matrix, rewritten by every prepare
+};
+
+struct Weight {
+    std::int32_t ref;  // bone reference index
+    float weight;
+};
+
+// One distinct combination of vertex, normal and texture coordinate used by the faces.
+struct Corner {
+    std::int32_t vertex;
+    std::int32_t normal;
+    std::int32_t texture;  // meaningful only when the mesh has texture coordinates
+};
+
+struct FaceGroup {
+    std::int32_t firstFace = 0;  // position in the face corners, in faces
+    std::int32_t faceCount = 0;
+    TextureHandle texture = 0;
+    std::string textureName;  // file name part of the material's bitmap; empty for none
+};
+
+// Draw modes of a mesh (chosen per model).
+inline constexpr int DRAW_PLAIN = 0;
+inline constexpr int DRAW_TOON = 1;
+
+// Influence bit of a blended vertex; the low 15 bits then index its first weight.
+inline constexpr std::uint32_t INFLUENCE_BLENDED = 0x8000;
+
+// The drawable form of one geometry node, bound to its model's skeleton. Each frame the
+// model prepares it (skin and project every vertex into the shared vertex buffer) and then
+// draws it, plain or toon.
+class Mesh {
+public:
+    Vector boxMin, boxMax;
+    std::vector<Vector> positions;  // bind pose, model space
+    std::vector<BoneRef> boneRefs;
+    std::vector<std::uint32_t> influences;  // per vertex: bone reference, or blended bit | weight
+    std::vector<Vector> normals;            // distinct unit normals
+    std::vector<std::array<float, 2>> texCoords;  // distinct (u, v); empty when untextured
+    bool textured = false;
+    std::vector<Corner> corners;
+    std::int32_t faceCount = 0;
+    std::vector<std::int32_t> faceCorners;  // three per face, faces ordered group by group
+    std::vector<FaceGroup> groups;
+    std::vector<Weight> weights;
+    float scale = 1.0f;  // length of row 0 of the node's bind world matrix
+    // Toon data, made when toon mode is first selected.
+    std::vector<Edge> edges;
+    std::vector<Vector> outlinePositions;  // per corner, bind pose
+    std::vector<std::int32_t> faceFlags;   // per face: front-facing in the latest toon draw
+    float outlineWidth = 1.0f;
+    std::vector<float> cornerLight;
+
+    // Builds the mesh of a node: false for skeleton parts ("Bip", "bip", "Bone", "bone" in the
+    // name), for nodes without vertices, and for nodes whose data cannot make a sound mesh
+    // (then with one warning naming file). Group textures are left at 0 with their names set.
+    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file);
+
+    // Skins every vertex with the bones' composed matrices and projects it into the shared
+    // vertex buffer. flags bits 24-28: first clip plane to test (31: none).
+    void prepare(const View& view, std::uint32_t flags);
+    // After prepare of this mesh: mode DRAW_PLAIN or DRAW_TOON; any other mode draws nothing.
+    void draw(View& view, std::uint32_t flags, int mode);
+    static void projectVertex(const View& view, ClipVertex& vertex, std::uint32_t flags);
+
+    void buildEdges();
+    void setOutlineWidth(float width);
+
+    int vertexCount() const { return static_cast<int>(positions.size()); }
+
+    // The vertex buffer shared by all meshes: record i holds vertex i of the mesh prepared last.
+    // It grows while meshes load, never while drawing.
+    static ClipVertex* vertexBuffer();
+    static void reserveVertices(int count);
+
+private:
+    void drawPlain(View& view, std::uint32_t flags);
+    void drawToon(View& view, std::uint32_t flags);
+    Vector skinned(const Vector& p, int vertex) const;
+    Vector skinnedDirection(const Vector& n, int vertex) const;
+};
+
+}  // namespace tessary
