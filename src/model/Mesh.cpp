@@ -119,8 +119,8 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
                     return refuse("texture face names a texture vertex past the count");
     }
 
-    char ownName[32];
-    std::snprintf(ownName, sizeof ownName, "%s", node.name);
+    char ownName[32] = {};
+    std::memcpy(ownName, node.name, strnlen(node.name, sizeof ownName - 1));
     Bone* own = root ? root->findByName(ownName) : nullptr;
     if (!own) return refuse("mesh node has no bone");
     const Matrix& bind = own->composed;

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/Log.h"
+#include "model/AseScene.h"
+#include "model/Mesh.h"
+
+using namespace tessary;
+
+namespace {
+
+template <size_t N>
+void setText(char (&field)[N], const char* text) {
+    std::strncpy(field, text, N - 1);
+}
+
+AseSkinWeight weight(const char* bone, float w) {
+    AseSkinWeight e;
+    e.weight = w;
+    setText(e.bone, bone);
+    return e;
+}
+
+// A quad of two triangles, with a texture vertex per vertex and one normal per corner.
+AseNode quadNode(const char* name) {
+    AseNode n;
+    setText(n.name, name);
+    n.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    n.faces = {{0, 1, 2, 0}, {0, 2, 3, 1}};
+    n.vertexNormals.assign(6, {0, 0, 2});  // file z-up: becomes (0, 1, 0) after swap and scaling
+    n.textureVertices = {{0.25f, 0.25f, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    n.textureFaces = {{0, 1, 2}, {0, 2, 3}};
+    return n;
+}
+
+struct Skeleton {
+    Bone bones[3];
+    Skeleton() {
+        setText(bones[0].name, "body");
+        setText(bones[1].name, "arm");
+        setText(bones[2].name, "leg");
+        bones[0].addChild(&bones[1]);
+        bones[0].addChild(&bones[2]);
+        bones[0].local.m[3][0] = 10.0f;  // so offsets are not identities
+        bones[0].compose(Matrix::identity());
+    }
+    Bone* root() { return &bones[0]; }
+};
+
+}  // namespace
+
+TEST(MeshBuild, SkeletonPartsAndEmptyNodesMakeNoMesh) {
+    Skeleton sk;
+    for (const char* n : {"Bip01 Spine", "xbip", "HandBone01", "bone", "body"}) {
+        AseNode node = quadNode(n);
+        if (std::strcmp(n, "body") == 0) node.vertices.clear();
+        Mesh mesh;
+        EXPECT_FALSE(mesh.build(node, {}, sk.root(), "m.ase")) << n;
+    }
+}
+
+TEST(MeshBuild, CornersNormalsAndTextureCoordinates) {
+    Skeleton sk;
+    Mesh mesh;
+    ASSERT_TRUE(mesh.build(quadNode("body"), {}, sk.root(), "m.ase"));
+    EXPECT_EQ(mesh.vertexCount(), 4);
+    EXPECT_EQ(mesh.positions[2], (Vector{1, 1, 0}));  // (x, z, y)
+    ASSERT_EQ(mesh.normals.size(), 1u);
+    EXPECT_EQ(mesh.normals[0], (Vector{0, 1, 0}));
+    ASSERT_TRUE(mesh.textured);
+    EXPECT_EQ(mesh.texCoords[0][0], 0.25f);
+    EXPECT_EQ(mesh.texCoords[0][1], 0.75f);  // v is flipped
+    EXPECT_EQ(mesh.corners.size(), 4u);      // vertices 0 and 2 are shared by both faces
+    EXPECT_EQ(mesh.faceCount, 2);
+    EXPECT_EQ(mesh.boxMin, (Vector{0, 0, 0}));
+    EXPECT_EQ(mesh.boxMax, (Vector{1, 1, 0}));
+    ASSERT_EQ(mesh.boneRefs.size(), 1u);
+    EXPECT_EQ(mesh.boneRefs[0].bone, &sk.bones[0]);
+    EXPECT_TRUE(sk.bones[0].used);
+    EXPECT_FLOAT_EQ(mesh.boneRefs[0].offset.m[3][0], -10.0f);
+}
+
+TEST(MeshBuild, RigidAndBlendedInfluences) {
+    Skeleton sk;
+    AseNode node = quadNode("body");
+    node.skinWeights.resize(4);
+    node.skinWeights[0] = {weight("arm", 0.6f), weight("leg", 0.0f), weight("body", 0.5f)};
+    node.skinWeights[1] = {weight("arm", 0.5f), weight("leg", 0.3f), weight("body", 0.2f)};
+    node.skinWeights[2] = {weight("leg", 1.0f), weight("arm", 0.5f)};
+    Mesh mesh;
+    ASSERT_TRUE(mesh.build(node, {}, sk.root(), "m.ase"));
+    // Bone references in order of first use: arm, leg (its zero weight still counts), body.
+    ASSERT_EQ(mesh.boneRefs.size(), 3u);
+    EXPECT_EQ(mesh.boneRefs[0].bone, &sk.bones[1]);
+    EXPECT_EQ(mesh.boneRefs[1].bone, &sk.bones[2]);
+    EXPECT_EQ(mesh.boneRefs[2].bone, &sk.bones[0]);
+    ASSERT_EQ(mesh.influences[0], INFLUENCE_BLENDED | 0);
+    ASSERT_EQ(mesh.influences[1], INFLUENCE_BLENDED | 2);
+    ASSERT_EQ(mesh.weights.size(), 5u);
+    EXPECT_FLOAT_EQ(mesh.weights[0].weight, 0.6f);
+    EXPECT_EQ(mesh.weights[1].ref, 2);
+    EXPECT_FLOAT_EQ(mesh.weights[1].weight, 0.4f);  // 0.5 less the excess 0.1; the zero skipped
+    EXPECT_FLOAT_EQ(mesh.weights[3].weight, 0.3f);
+    EXPECT_FLOAT_EQ(mesh.weights[4].weight, 0.2f);
+    EXPECT_EQ(mesh.influences[2], 1u);  // first weight 1: rigid on leg
+    EXPECT_EQ(mesh.influences[3], 2u);  // no weights: the node's own bone
+}
+
+TEST(MeshBuild, WeightNamingAMissingBoneBindsToTheNodesBone) {
+    Skeleton sk;
+    AseNode node = quadNode("body");
+    node.skinWeights.resize(4);
+    node.skinWeights[1] = {weight("ghost", 0.5f), weight("arm", 0.5f)};
+    Mesh mesh;
+    int before = warningCount();
+    ASSERT_TRUE(mesh.build(node, {}, sk.root(), "ghost.ase"));
+    EXPECT_EQ(warningCount(), before + 1);
+    EXPECT_EQ(mesh.boneRefs.size(), 1u);
+    EXPECT_EQ(mesh.influences[1], 0u);
+}
+
+TEST(MeshBuild, FacesNamingMissingVerticesAreRefused) {
+    Skeleton sk;
+    AseNode node = quadNode("body");
+    node.faces[1].c = 4;
+    Mesh mesh;
+    int before = warningCount();
+    EXPECT_FALSE(mesh.build(node, {}, sk.root(), "badface.ase"));
+    EXPECT_EQ(warningCount(), before + 1);
+}
+
+TEST(MeshBuild, GroupsByMaterialWithTextureNames) {
+    Skeleton sk;
+    std::vector<AseMaterial> materials(2);
+    materials[1].subMaterials.resize(3);
+    materials[1].subMaterials[0].map.emplace();
+    setText(materials[1].subMaterials[0].map->bitmap, "C:\\art\\maps\\face.bmp");
+    materials[1].subMaterials[2].map.emplace();
+    setText(materials[1].subMaterials[2].map->bitmap, "plain.jpg");
+    AseNode node = quadNode("body");
+    node.faces = {{0, 1, 2, 2}, {0, 2, 3, 0}, {1, 2, 3, 5}, {0, 1, 3, 3}};
+    node.textureFaces.assign(4, {0, 1, 2});
+    node.materialRef = 1;
+    Mesh mesh;
+    ASSERT_TRUE(mesh.build(node, materials, sk.root(), "m.ase"));
+    // Ids 2 and 5 both name sub-material 2; ids 0 and 3 sub-material 0.
+    ASSERT_EQ(mesh.groups.size(), 2u);
+    EXPECT_EQ(mesh.groups[0].textureName, "plain.jpg");
+    EXPECT_EQ(mesh.groups[0].firstFace, 0);
+    EXPECT_EQ(mesh.groups[0].faceCount, 2);
+    EXPECT_EQ(mesh.groups[1].textureName, "face.bmp");
+    EXPECT_EQ(mesh.groups[1].firstFace, 2);
+    // Faces are reordered group by group: original face 2 is now face 1.
+    EXPECT_EQ(mesh.corners[mesh.faceCorners[3]].vertex, 1);
+
+    // A material reference past the table leaves the faces without material or texture.
+    node.materialRef = 7;
+    Mesh bare;
+    ASSERT_TRUE(bare.build(node, materials, sk.root(), "m.ase"));
+    ASSERT_EQ(bare.groups.size(), 1u);
+    EXPECT_TRUE(bare.groups[0].textureName.empty());
+}
