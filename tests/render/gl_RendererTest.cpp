@@ -21,7 +21,9 @@ protected:
     void SetUp() override {
         window = gltest::makeWindow();
         ASSERT_TRUE(window);
-        ASSERT_EQ(renderer.initialise(kLine, window.get()), D3DRenderer::kOk);
+        ASSERT_EQ(renderer.initialise(kLine, window.get()), D3DRenderer::kOk)
+            << "no OpenGL 3.3 core context on SDL's offscreen driver (packages libegl1, "
+               "libegl-mesa0, libgl1, libgl1-mesa-dri)";
     }
     void frame(auto draw, std::uint32_t clearWord = 0x03808080) {
         renderer.clear(clearWord);
