@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/D3DRenderer.h"
 #include "render/SoftRenderer.h"
 #include "render/TextureLoader.h"
 
@@ -19,8 +20,15 @@ DeviceHub::~DeviceHub() {
 
 RenderDevice* DeviceHub::createRenderer(const char* name, const char* line) {
     if (line == nullptr) line = "";
-    // "Direct3D", also tried first for a null name, comes with the hardware back-end; until
-    // then it fails like a back-end whose initialisation failed.
+    if (name == nullptr || std::strcmp(name, "Direct3D") == 0) {
+        auto hardware = std::make_unique<D3DRenderer>();
+        if (hardware->initialise(line, window_) == 0) {
+            RenderDevice* result = hardware.get();
+            devices_.push_back(std::move(hardware));
+            return result;
+        }
+    }
+    // Only a renderer asked for by no name falls back to software.
     if (name != nullptr && std::strcmp(name, "SoftRenderer") != 0) return nullptr;
 
     char word[128] = {};
