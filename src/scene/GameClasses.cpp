@@ -1,9 +1,15 @@
+#include "scene/Camera.h"
 #include "scene/ClassRegistry.h"
+#include "scene/Menu.h"
 
 namespace tessary {
 
-// The game object classes register here, one static prototype each, in the order ground,
-// camera, menu, npc, player, decoration.
-void registerGameClasses() {}
+void registerGameClasses() {
+    // One prototype per class; prototypes are never configured and never join a scene.
+    static Camera camera;
+    static Menu menu;
+    registerPrototype("camera", &camera);
+    registerPrototype("menu", &menu);
+}
 
 }  // namespace tessary

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Application.h"
+#include "app/SineTable.h"
+#include "files/Stream.h"
+#include "platform/Keyboard.h"
+#include "scene/Camera.h"
+#include "scene/ClassRegistry.h"
+#include "scene/Menu.h"
+
+namespace tessary {
+namespace {
+
+TEST(Camera, LookAtKeepsTheAxesUnnormalised) {
+    Matrix m = Camera::lookAt({0, 50, -150}, {0, 80, -180});
+    float h = std::sqrt(0.5f);  // forward is (0, 0.7071, -0.7071)
+    EXPECT_NEAR(m.m[0][0], -h, 1e-6f);
+    EXPECT_NEAR(m.m[1][1], 0.5f, 1e-6f);
+    EXPECT_NEAR(m.m[1][2], 0.5f, 1e-6f);
+    EXPECT_EQ(m.row(3), (Vector{0, 50, -150}));
+    // The inverse takes the target onto the line of sight.
+    Vector c = transformPoint({0, 80, -180}, affineInverse(m));
+    EXPECT_NEAR(c.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(c.y, 0.0f, 1e-4f);
+    EXPECT_GT(c.z, 0.0f);
+}
+
+TEST(Camera, FieldOfViewFitsEveryCharacterInFront) {
+    GameObject* a = reinterpret_cast<GameObject*>(0x10);
+    GameObject* b = reinterpret_cast<GameObject*>(0x20);
+    const Matrix I = Matrix::identity();
+    struct Case {
+        std::map<GameObject*, Vector> positions;
+        float fov;
+    } cases[] = {
+        {{{a, {0, 0, 100}}}, 0.77050737f},
+        {{{a, {0, 0, -100}}, {b, {-300, 0, -10}}}, 0.5236583f},  // behind the eye: the floor
+        {{{a, {0, 0, 0}}}, 0.5236583f},                          // at the eye: skipped
+        {{{a, {0, 0, 100}}, {b, {0, 30, 100}}}, static_cast<float>(
+                                                    2 * std::atan(0.5 * 1.77777779) +
+                                                    0.08727638589011298)},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(Camera::fitFov(c.positions, I), c.fov, 1e-6f);
+}
+
+TEST(Camera, ConfigurationKeysAndDefaults) {
+    Application app;
+    theApp = &app;
+    buildSineTable();
+    struct Case {
+        const char* params;
+        Vector pivot, target;
+        float fov;
+        bool noise;
+    } cases[] = {
+        {"", {0, 50, -150}, {0, 80, -180}, 1.5707950592041016f, false},
+        {"*pivot 1 2 3 *target 4 5 6 *noise *fov 60", {1, 2, 3}, {4, 5, 6}, 60 * 0.0174532793f, true},
+    };
+    for (const Case& c : cases) {
+        Camera camera;
+        ASSERT_TRUE(camera.configure(c.params));
+        EXPECT_EQ(camera.pivot(), c.pivot);
+        EXPECT_EQ(camera.target(), c.target);
+        EXPECT_FLOAT_EQ(camera.fov(), c.fov);
+        EXPECT_EQ(camera.noise(), c.noise);
+    }
+    theApp = nullptr;
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / "tessary_menu_test";
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "startup.txt") << "[title ]\n"
+                                               "[reset ]\nResetObject\n"
+                                               "[more ]\nCreateObject camera \"\"\n";
+        setDataDirectory(dir_.string());
+        registerGameClasses();
+        platform::resetKeyboard();
+        theApp = &app;
+    }
+    void TearDown() override {
+        platform::resetKeyboard();
+        theApp = nullptr;
+        setDataDirectory("");
+        std::filesystem::remove_all(dir_);
+    }
+    Menu* menu(const char* target) {
+        auto* m = static_cast<Menu*>(app.createByKeyword("menu", target));
+        app.addObject(m);
+        return m;
+    }
+
+    std::filesystem::path dir_;
+    Application app;
+};
+
+TEST_F(MenuTest, SpaceRunsAResetTargetOnceAndTheMenuGoes) {
+    menu("*target reset");
+    app.updateScene(0.016f);
+    ASSERT_EQ(app.objects().size(), 1u);
+    platform::keyEvent(platform::VK_SPACE, true);
+    app.updateScene(0.016f);  // the section runs and queues the menu for removal
+    app.updateScene(0.016f);  // removed before it could run again
+    EXPECT_TRUE(app.objects().empty());
+}
+
+TEST_F(MenuTest, TheKeyIsALevelAndUnknownTargetsRunNothing) {
+    menu("*target more");
+    menu("*target nowhere");
+    menu("");
+    app.updateScene(0.016f);
+    platform::keyEvent(platform::VK_SPACE, true);
+    for (int i = 0; i < 4; ++i) app.updateScene(0.016f);
+    platform::keyEvent(platform::VK_SPACE, false);
+    app.updateScene(0.016f);
+    app.updateScene(0.016f);
+    // "more" made one camera in each of the four frames with space down; the others nothing.
+    EXPECT_EQ(app.objects().size(), 3u + 4u);
+}
+
+}  // namespace
+}  // namespace tessary
