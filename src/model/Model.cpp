@@ -1,0 +1,204 @@
+#include "model/Model.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "app/DeviceHub.h"
+#include "app/Log.h"
+#include "app/View.h"
+#include "files/Scanner.h"
+#include "files/Stream.h"
+#include "model/AseScene.h"
+
+namespace tessary {
+
+namespace {
+
+// Motion frames are counted at a fixed 30 per second, whatever the scene declares.
+constexpr float kSecondsPerFrame = 0.033333335f;
+// Skeletons deeper than this are damage; they would only exhaust the stack while drawing.
+constexpr int kMaxBoneDepth = 256;
+
+// Parent index of every node (-1: root). Parents that are missing, that would close a cycle or
+// that would make the hierarchy too deep are dropped, and the node becomes a root.
+std::vector<int> parentsOf(const AseScene& scene, const char* file) {
+    const int n = scene.nodeCount();
+    std::unordered_map<std::string_view, int> byName;
+    for (int i = 0; i < n; ++i) byName[scene.nodes[i].name] = i;  // the first node in the file wins
+    std::vector<int> parent(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const char* name = scene.nodes[i].parentName;
+        if (!name[0]) continue;
+        auto it = byName.find(name);
+        if (it == byName.end()) warnFile(file, "node names a parent the scene does not have");
+        else parent[i] = it->second;
+    }
+    // Depth of every node, resolved from the top down along each node's chain of parents.
+    std::vector<int> depth(n, -1);  // -1 unknown, -2 on the chain being resolved
+    std::vector<int> chain;
+    for (int i = 0; i < n; ++i) {
+        chain.clear();
+        int j = i;
+        while (j >= 0 && depth[j] == -1) {
+            depth[j] = -2;
+            chain.push_back(j);
+            j = parent[j];
+        }
+        if (j >= 0 && depth[j] == -2) {
+            warnFile(file, "node hierarchy has a cycle");
+            parent[chain.back()] = -1;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            int k = *it;
+            depth[k] = parent[k] < 0 ? 0 : depth[parent[k]] + 1;
+            if (depth[k] > kMaxBoneDepth) {
+                warnFile(file, "node hierarchy too deep");
+                parent[k] = -1;
+                depth[k] = 0;
+            }
+        }
+    }
+    return parent;
+}
+
+}  // namespace
+
+int Model::load(const char* path, DeviceHub* hub) {
+    if (!std::strstr(path, ".txt")) return buildFromScene(path, hub);
+    StreamPtr stream = openFile(path);
+    if (!stream) return -1;
+    char word[128];
+    for (;;) {
+        if (scan(stream, "%s", word) != 1) {
+            warnFile(path, "model description ends without \"end\"");
+            break;
+        }
+        if (std::strcmp(word, "loadmodel") == 0) {
+            if (scan(stream, "%s", word) != 1) continue;
+            buildFromScene(word, hub);
+        } else if (std::strcmp(word, "addmotion") == 0) {
+            char name[128];
+            float first = 0.0f, last = 0.0f;
+            int got = scan(stream, "%s %f %f", name, &first, &last);
+            if (got == 0) continue;
+            std::memcpy(word, name, sizeof word);
+            if (got == 3) addMotion(name, first * kSecondsPerFrame, last * kSecondsPerFrame);
+        }
+        if (std::strcmp(word, "end") == 0) break;
+    }
+    releaseStream(stream);
+    return 0;
+}
+
+int Model::buildFromScene(const char* file, DeviceHub* hub) {
+    AseScene scene;
+    if (!scene.load(file)) {
+        warnFile(file, "cannot be opened");
+        return 0;
+    }
+    length = 0.0f;
+    for (const AseNode& node : scene.nodes) {
+        if (!node.positionKeys.empty() && node.positionKeys.front().time > length) length = node.positionKeys.front().time;
+        if (!node.rotationKeys.empty() && node.rotationKeys.front().time > length) length = node.rotationKeys.front().time;
+    }
+    const int n = scene.nodeCount();
+    if (n == 0) return 0;
+    std::vector<Bone>& bones = boneStores.emplace_back(n);
+    std::vector<Matrix> world(n);
+    for (int i = 0; i < n; ++i) {
+        const AseNode& node = scene.nodes[i];
+        Matrix m;
+        std::memcpy(m.m, node.transform, sizeof m.m);
+        world[i] = axisSwap(m);
+        std::memcpy(bones[i].name, node.name, strnlen(node.name, sizeof bones[i].name - 1));
+        bones[i].buildTracks(node.positionKeys, node.rotationKeys, length);
+    }
+
+    std::vector<int> parent = parentsOf(scene, file);
+    std::vector<Bone*> lastChild(n, nullptr);
+    Bone* lastRoot = root;
+    while (lastRoot && lastRoot->nextSibling) lastRoot = lastRoot->nextSibling;
+    for (int i = 0; i < n; ++i) {
+        Bone& b = bones[i];
+        int p = parent[i];
+        if (p >= 0) {
+            if (lastChild[p]) lastChild[p]->nextSibling = &b;
+            else bones[p].firstChild = &b;
+            lastChild[p] = &b;
+            b.local = world[i] * affineInverse(world[p]);
+        } else {
+            if (lastRoot) lastRoot->nextSibling = &b;
+            else root = &b;
+            lastRoot = &b;
+            b.local = world[i];
+        }
+    }
+    root->compose(Matrix::identity());
+
+    for (const AseNode& node : scene.nodes) {
+        auto mesh = std::make_unique<Mesh>();
+        if (!mesh->build(node, scene.materials, root, file)) continue;
+        for (FaceGroup& g : mesh->groups)
+            if (!g.textureName.empty() && hub) g.texture = hub->getTexture(g.textureName);
+        meshes.push_back(std::move(mesh));
+    }
+    root = root->prune();
+    return 0;
+}
+
+void Model::addMotion(std::string_view name, float start, float end) {
+    auto it = motions.find(name);
+    if (it == motions.end()) it = motions.emplace(std::string(name), MotionRange{}).first;
+    it->second = {start, end};
+}
+
+float Model::motionLength(const char* name) const {
+    if (!name) return length;
+    auto it = motions.find(std::string_view(name));
+    return it == motions.end() ? length : it->second.end - it->second.start;
+}
+
+void Model::pose(const char* name, float time, float weight) {
+    if (!root) return;
+    if (name) {
+        auto it = motions.find(std::string_view(name));
+        if (it != motions.end()) time += it->second.start;
+    }
+    if (weight > 0.0f) root->evaluate(time, weight);
+}
+
+void Model::draw(View& view, std::uint32_t flags) {
+    if (!root) return;
+    const Matrix c = transform * view.viewMatrix();
+    root->compose(c);
+    for (const std::unique_ptr<Mesh>& mesh : meshes) {
+        bool inside = true;
+        for (int i = 0; i < 8 && inside; ++i) {
+            Vector corner{(i & 1) ? mesh->boxMin.x : mesh->boxMax.x, (i & 2) ? mesh->boxMin.y : mesh->boxMax.y,
+                          (i & 4) ? mesh->boxMin.z : mesh->boxMax.z};
+            Vector p = transformPoint(corner, c);
+            for (int k = 0; k < 6 && inside; ++k) {
+                const ClipPlane& pl = view.plane(k);
+                inside = pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d < 0.0f;
+            }
+        }
+        std::uint32_t meshFlags = inside ? flags | VIEW_NO_CLIP_MASK : flags;
+        mesh->prepare(view, meshFlags);
+        mesh->draw(view, meshFlags, drawMode);
+    }
+}
+
+void Model::setOutlineWidth(float width) {
+    for (const std::unique_ptr<Mesh>& mesh : meshes) mesh->setOutlineWidth(width);
+    outlineWidth = width;
+}
+
+void Model::setDrawMode(std::int32_t mode) {
+    if (mode == drawMode) return;
+    drawMode = mode;
+    if (mode == DRAW_TOON)
+        for (const std::unique_ptr<Mesh>& mesh : meshes) mesh->buildEdges();
+}
+
+}  // namespace tessary

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Bone.h"
+#include "model/Matrix.h"
+#include "model/Mesh.h"
+
+namespace tessary {
+
+class DeviceHub;
+class View;
+
+// A named piece of the scene's timeline, in seconds.
+struct MotionRange {
+    float start = 0.0f;
+    float end = 0.0f;
+};
+
+// An animated character or piece of scenery: the skinned meshes of one or more ASE scenes,
+// the skeleton that deforms them, named motions on the scene's timeline, a model-to-world
+// transform and a draw mode. Built from a model description ("loadmodel", "addmotion", "end")
+// or straight from an ASE file.
+class Model {
+public:
+    std::vector<std::unique_ptr<Mesh>> meshes;  // in build order
+    std::vector<std::vector<Bone>> boneStores;  // one per scene build; never resized
+    Bone* root = nullptr;                       // head of the chain of root bones
+    // Motion names are byte strings, compared byte for byte.
+    std::map<std::string, MotionRange, std::less<>> motions;
+    float outlineWidth = 1.0f;
+    Matrix transform = Matrix::identity();
+    std::int32_t drawMode = DRAW_PLAIN;
+    float length = 0.0f;  // timeline of the scene built last, seconds
+
+    // 0 on success, -1 when a description cannot be opened. A path without ".txt" is an ASE
+    // scene used directly.
+    int load(const char* path, DeviceHub* hub);
+    // Adds one scene's bones and meshes; a scene that cannot be read adds nothing. Always 0.
+    int buildFromScene(const char* file, DeviceHub* hub);
+
+    void addMotion(std::string_view name, float start, float end);
+    // The named motion's duration; the model's length for null or an unknown name.
+    float motionLength(const char* name) const;
+    // Samples the skeleton at time (relative to the named motion, absolute otherwise) and
+    // blends it into the current pose with weight; weight 0 or less changes nothing.
+    void pose(const char* name, float time, float weight);
+    // Skins, projects and draws every mesh through the view.
+    void draw(View& view, std::uint32_t flags);
+
+    void setTransform(const Matrix& matrix) { transform = matrix; }
+    void setOutlineWidth(float width);
+    void setDrawMode(std::int32_t mode);
+};
+
+}  // namespace tessary
