@@ -1,0 +1,91 @@
+#include "Script.h"
+
+#include "Character.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace tessary::assetgen {
+
+std::array<Vec3, 4> playerStarts() { return {{{-75, 6, -75}, {75, 6, -75}, {75, 6, 75}, {-75, 6, 75}}}; }
+
+float headingTowardsCentre(Vec3 p) {
+    // A heading h faces (sin h, 0, -cos h).
+    float h = std::atan2(-p.x, p.z) * 180.0f / kPi;
+    return h < 0 ? h + 360 : h;
+}
+
+namespace {
+
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string create(const std::string& keyword, const std::string& params) {
+    return "CreateObject " + keyword + " \"" + params + "\"\n";
+}
+
+std::string ground() { return create("ground", "*fname stage.ase *bound_fname stagebound.ase"); }
+
+}  // namespace
+
+std::string startupScript() {
+    std::string s;
+    s += "// Tessary start-up script (made by assetgen).\n";
+    s += "// The title scene waits for the space bar, which starts the game section; in the\n";
+    s += "// game, the space bar starts the round again.\n\n";
+
+    s += "[ title ]\n";
+    s += create("camera", "*pivot 0 62 -215 *target 0 38 0 *fov 58 *noise");
+    s += ground();
+    s += create("decoration", "*fname logo.ase *pos 0 62 -30");
+    s += create("decoration", "*fname sign.ase *pos 0 30 -95");
+    const float titleX[4] = {-54, -18, 18, 54};
+    for (int i = 0; i < kCharacterCount; ++i)
+        s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) + " 15 " +
+                                      num(-40 - 6 * float(i % 2)));
+    s += create("menu", "*target " + std::string(kGameSection));
+    s += "PlayStreamLoop title.wav\n\n";
+
+    s += "[ " + std::string(kGameSection) + " ]\n";
+    s += "ResetObject\n";
+    s += ground();
+    s += create("camera", "*pivot 0 215 -335");
+    auto starts = playerStarts();
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p = starts[i];
+        s += create("player", "*fname " + characterName(i) + ".txt *pos " + num(p.x) + " " + num(p.y) + " " +
+                                  num(p.z) + " *ang " + num(headingTowardsCentre(p)) + " *keytype " + std::to_string(i));
+    }
+    s += "// Scenery around the arena: small floating islands with trees.\n";
+    s += create("decoration", "*fname islet.ase *pos -250 -30 90");
+    s += create("decoration", "*fname islet.ase *pos 245 -55 40");
+    s += create("decoration", "*fname islet.ase *pos 60 -20 290");
+    s += create("menu", "*target " + std::string(kGameSection));
+    s += "PlayStreamLoop game.wav\n";
+    return s;
+}
+
+}  // namespace tessary::assetgen
+
+namespace tessary::assetgen {
+
+std::string scriptProblem(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto open = line.find('"');
+        if (line.rfind("CreateObject", 0) != 0 || open == std::string::npos) continue;
+        auto close = line.find('"', open + 1);
+        if (close == std::string::npos) return "unterminated parameter text: " + line;
+        std::string params = line.substr(open + 1, close - open - 1);
+        if (params.size() > kMaxParamText) return "parameter text longer than the reader keeps: " + line;
+        if (params.find('[') != std::string::npos) return "a bracket would end the section: " + line;
+    }
+    return {};
+}
+
+}  // namespace tessary::assetgen

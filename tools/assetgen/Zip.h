@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessary::assetgen {
+
+using Bytes = std::vector<uint8_t>;
+
+// A ZIP archive written in one piece: every entry carries its CRC and sizes in its local
+// header (no data descriptors), stored or deflated as asked.
+class ZipWriter {
+public:
+    void add(const std::string& name, const Bytes& data, bool deflate);
+    void add(const std::string& name, const std::string& text, bool deflate);
+    Bytes finish() const;
+    size_t entryCount() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string name;
+        uint16_t method;
+        uint32_t crc, size;
+        Bytes packed;
+    };
+    std::vector<Entry> entries_;
+};
+
+Bytes deflateRaw(const Bytes& data);
+bool writeFile(const std::string& path, const Bytes& data);
+
+}  // namespace tessary::assetgen
