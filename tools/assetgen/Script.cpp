@@ -80,10 +80,10 @@ std::string scriptProblem(const std::string& script) {
         auto open = line.find('"');
         if (line.rfind("CreateObject", 0) != 0 || open == std::string::npos) continue;
         auto close = line.find('"', open + 1);
-        if (close == std::string::npos) return "unterminated parameter text: " + line;
+        if (close == std::string::npos) return "startup.txt: unterminated parameter text: " + line;
         std::string params = line.substr(open + 1, close - open - 1);
-        if (params.size() > kMaxParamText) return "parameter text longer than the reader keeps: " + line;
-        if (params.find('[') != std::string::npos) return "a bracket would end the section: " + line;
+        if (params.size() > kMaxParamText) return "startup.txt: parameter text longer than the reader keeps: " + line;
+        if (params.find('[') != std::string::npos) return "startup.txt: a bracket would end the section: " + line;
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "Wav.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace tessary::assetgen {
 
@@ -27,25 +29,41 @@ void tag(Bytes& b, const char* t) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
 }
 
-// One code: returns the 4-bit code and advances predictor and step index as a decoder does.
-uint8_t encodeSample(int sample, int& predictor, int& index) {
+int decodeStep(int code, int predictor, int index) {
     int step = kStep[index];
-    int diff = sample - predictor;
-    uint8_t code = 0;
-    if (diff < 0) {
-        code = 8;
-        diff = -diff;
-    }
-    if (diff >= step) { code |= 4; diff -= step; }
-    if (diff >= step >> 1) { code |= 2; diff -= step >> 1; }
-    if (diff >= step >> 2) code |= 1;
     int delta = step >> 3;
     if (code & 1) delta += step >> 2;
     if (code & 2) delta += step >> 1;
     if (code & 4) delta += step;
-    predictor = (code & 8) ? std::max(-32768, predictor - delta) : std::min(32767, predictor + delta);
-    index = std::clamp(index + kIndexAdjust[code & 7], 0, 88);
-    return code;
+    return (code & 8) ? std::max(-32768, predictor - delta) : std::min(32767, predictor + delta);
+}
+
+// The cost of coding `sample` with `code` from this state: its own error plus the best error
+// reachable on the next sample, so that a code which leaves the step size badly placed loses.
+int64_t cost(int code, int sample, int next, int predictor, int index) {
+    int p = decodeStep(code, predictor, index);
+    int64_t e = int64_t(p - sample) * (p - sample);
+    int i = std::clamp(index + kIndexAdjust[code & 7], 0, 88);
+    int64_t best = INT64_MAX;
+    for (int c = 0; c < 16; ++c) {
+        int q = decodeStep(c, p, i);
+        best = std::min(best, int64_t(q - next) * (q - next));
+    }
+    return e + best;
+}
+
+// One code, chosen with one sample of look-ahead; advances predictor and step index as the
+// decoder does.
+uint8_t encodeSample(int sample, int next, int& predictor, int& index) {
+    int bestCode = 0;
+    int64_t best = INT64_MAX;
+    for (int c = 0; c < 16; ++c) {
+        int64_t k = cost(c, sample, next, predictor, index);
+        if (k < best) best = k, bestCode = c;
+    }
+    predictor = decodeStep(bestCode, predictor, index);
+    index = std::clamp(index + kIndexAdjust[bestCode & 7], 0, 88);
+    return uint8_t(bestCode);
 }
 
 }  // namespace
@@ -85,8 +103,9 @@ Bytes encodeWavImaAdpcm(const std::vector<int16_t>& mono, int rate) {
         data.push_back(uint8_t(index));
         data.push_back(0);
         for (size_t i = start + 1; i < end; i += 2) {
-            uint8_t lo = encodeSample(mono[i], predictor, index);
-            uint8_t hi = i + 1 < end ? encodeSample(mono[i + 1], predictor, index) : 0;
+            auto next = [&](size_t k) { return k + 1 < end ? mono[k + 1] : mono[k]; };
+            uint8_t lo = encodeSample(mono[i], next(i), predictor, index);
+            uint8_t hi = i + 1 < end ? encodeSample(mono[i + 1], next(i + 1), predictor, index) : 0;
             data.push_back(uint8_t(lo | hi << 4));
         }
     }

@@ -1,0 +1,234 @@
+// The generated data read back through the game's own readers.
+#include "assetgen/Music.h"
+#include "assetgen/Pack.h"
+#include "assetgen/Script.h"
+#include "assetgen/Wav.h"
+
+#include "app/Log.h"
+#include "files/Archive.h"
+#include "files/Scanner.h"
+#include "files/Stream.h"
+#include "render/TextureLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+namespace ag = assetgen;
+
+// The archives as the build wrote them, registered the way the game does at start-up.
+class GameData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        resetArchives();
+        setDataDirectory(TESSARY_BINARY_DIR);
+        ASSERT_TRUE(registerArchiveFile("gfx.bin"));
+        ASSERT_TRUE(registerArchiveStream(loadFileToMemory("sfx.bin"), "sfx.bin"));
+        data = new ag::GameData(ag::makeGameData());
+    }
+    static void TearDownTestSuite() {
+        resetArchives();
+        setDataDirectory("");
+        delete data;
+    }
+    void SetUp() override { warningsBefore = warningCount(); }
+    void TearDown() override { EXPECT_EQ(warningCount(), warningsBefore) << "the data gave warnings"; }
+
+    static std::string text(std::string_view name) {
+        StreamPtr s = openFile(name);
+        if (!s) return {};
+        std::string t(size_t(s->size()), '\0');
+        s->read(t.data(), s->size());
+        return t;
+    }
+    static std::vector<uint8_t> rawFile(const std::string& name) {
+        std::ifstream in(std::string(TESSARY_BINARY_DIR) + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static ag::GameData* data;
+    int warningsBefore = 0;
+};
+ag::GameData* GameData::data = nullptr;
+
+uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+TEST_F(GameData, EveryFileOpensFromTheArchivesAsMade) {
+    ASSERT_TRUE(data->problem.empty()) << data->problem;
+    for (const auto* files : {&data->gfx, &data->sfx})
+        for (const auto& f : *files) {
+            StreamPtr s = openFile(f.name);
+            ASSERT_TRUE(s) << f.name;
+            std::vector<uint8_t> got(size_t(s->size()));
+            ASSERT_EQ(s->read(got.data(), s->size()), s->size()) << f.name;
+            EXPECT_EQ(got, f.data) << f.name << " differs from what the generator makes";
+        }
+}
+
+TEST_F(GameData, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
+    for (const char* archive : {"gfx.bin", "sfx.bin"}) {
+        auto zip = rawFile(archive);
+        ASSERT_GT(zip.size(), 22u) << archive;
+        const uint8_t* end = zip.data() + zip.size() - 22;
+        ASSERT_EQ(le32(end), 0x06054B50u) << archive;
+        uint32_t dirSize = le32(end + 12), dirOffset = le32(end + 16);
+        ASSERT_LE(uint64_t(dirOffset) + dirSize, zip.size());
+        int stored = 0, deflated = 0;
+        for (uint32_t at = dirOffset; at < dirOffset + dirSize;) {
+            const uint8_t* c = zip.data() + at;
+            std::string name(reinterpret_cast<const char*>(c + 46), le16(c + 28));
+            const uint8_t* local = zip.data() + le32(c + 42);
+            EXPECT_EQ(le16(local + 6) & 8, 0) << name << ": data descriptor";
+            EXPECT_EQ(le32(local + 18), le32(c + 20)) << name << ": compressed size";
+            EXPECT_EQ(le32(local + 22), le32(c + 24)) << name << ": size";
+            EXPECT_GT(le32(local + 22), 0u) << name;
+            EXPECT_EQ(name, lowerName(name)) << "entry names are lower case";
+            int method = le16(local + 8);
+            bool text = name.ends_with(".txt") || name.ends_with(".ase");
+            if (text) EXPECT_EQ(method, 8) << name << " should be deflated";
+            if (name.ends_with(".jpg")) EXPECT_EQ(method, 0) << name << " should be stored";
+            (method == 0 ? stored : deflated)++;
+            at += 46 + le16(c + 28) + le16(c + 30) + le16(c + 32);
+        }
+        if (std::string(archive) == "gfx.bin") {
+            EXPECT_GT(stored, 0);
+            EXPECT_GT(deflated, 0);
+        }
+    }
+}
+
+TEST_F(GameData, TexturesDecodeWithinTheRenderersLimits) {
+    int bmp8 = 0, bmp24 = 0, jpeg = 0;
+    for (const auto& f : data->gfx) {
+        if (!f.name.ends_with(".bmp") && !f.name.ends_with(".jpg")) continue;
+        DecodedImagePtr img = loadImage(f.name);
+        ASSERT_TRUE(img) << f.name;
+        EXPECT_GE(img->image.width, 1);
+        EXPECT_LE(img->image.width, 256) << f.name;
+        EXPECT_LE(img->image.height, 256) << f.name;
+        if (f.name.ends_with(".jpg")) ++jpeg;
+        else (le16(f.data.data() + 28) == 8 ? bmp8 : bmp24)++;
+    }
+    EXPECT_GT(bmp8, 0);
+    EXPECT_GT(bmp24, 0);
+    EXPECT_GT(jpeg, 0);
+}
+
+// The words of a script section, split as the script reader splits them.
+std::vector<std::string> sectionWords(const std::string& script, const std::string& header) {
+    size_t at = script.find(header);
+    if (at == std::string::npos) return {};
+    at += header.size();
+    size_t end = script.find('[', at);
+    std::string body = script.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::vector<std::string> words;
+    for (size_t pos = 0; pos < body.size();) {
+        char word[128];
+        pos += size_t(nextToken(std::string_view(body).substr(pos), word, sizeof word));
+        if (word[0]) words.push_back(word);
+    }
+    return words;
+}
+
+TEST_F(GameData, PlayersStartOnTheArenaFacingItsCentre) {
+    auto words = sectionWords(text("startup.txt"), "[ game ]");
+    int players = 0;
+    for (size_t i = 0; i + 2 < words.size(); ++i) {
+        if (words[i] != "CreateObject" || words[i + 1] != "player") continue;
+        const std::string& params = words[i + 2];
+        float x = 0, y = 0, z = 0, ang = -1;
+        int keytype = -1;
+        ASSERT_TRUE(readParam(params, "*pos", "%f %f %f", &x, &y, &z));
+        ASSERT_TRUE(readParam(params, "*ang", "%f", &ang));
+        ASSERT_TRUE(readParam(params, "*keytype", "%d", &keytype));
+        EXPECT_EQ(keytype, players) << params;
+        float h = ang * 0.0174532793f, len = std::hypot(x, z);
+        // A heading h faces (sin h, 0, -cos h); the centre lies along -position.
+        EXPECT_NEAR(std::sin(h) * -x / len + -std::cos(h) * -z / len, 1.0f, 1e-4f) << params;
+        EXPECT_LT(len, 150 - 20) << "starts well inside the arena";
+        EXPECT_NEAR(y, 6, 1) << "the sphere (radius 5) starts just above the arena top";
+        ++players;
+    }
+    EXPECT_EQ(players, 4);
+}
+
+TEST_F(GameData, EveryFileTheScriptNamesExists) {
+    std::string script = text("startup.txt");
+    for (const char* section : {"[ title ]", "[ game ]"}) {
+        auto words = sectionWords(script, section);
+        ASSERT_FALSE(words.empty()) << section;
+        int music = 0;
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i] == "PlayStreamLoop") {
+                EXPECT_TRUE(openFile(words[i + 1])) << words[i + 1];
+                ++music;
+            }
+            if (words[i] != "CreateObject") continue;
+            for (const char* key : {"*fname", "*bound_fname"}) {
+                char name[128] = "";
+                if (readParam(words[i + 2], key, "%s", std::span<char>(name))) EXPECT_TRUE(openFile(name)) << name;
+            }
+        }
+        EXPECT_EQ(music, 1) << section;
+    }
+}
+
+TEST_F(GameData, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {
+    std::string wav = text("game.wav");
+    ASSERT_GT(wav.size(), 60u);
+    auto* p = reinterpret_cast<const uint8_t*>(wav.data());
+    ASSERT_EQ(std::memcmp(p, "RIFF", 4), 0);
+    ASSERT_EQ(std::memcmp(p + 12, "fmt ", 4), 0);
+    EXPECT_EQ(le16(p + 20), 17);  // IMA ADPCM
+    EXPECT_EQ(le16(p + 22), 1);   // mono
+    uint32_t rate = le32(p + 24), fmtSize = le32(p + 16);
+    uint16_t samplesPerBlock = le16(p + 20 + 18), blockAlign = le16(p + 20 + 12);
+    EXPECT_EQ(samplesPerBlock, (blockAlign - 4) * 2 + 1);
+    // Chunks follow each other without pad bytes; find "data" after "fmt ".
+    size_t at = 20 + fmtSize;
+    while (at + 8 <= wav.size() && std::memcmp(p + at, "data", 4) != 0) at += 8 + le32(p + at + 4);
+    ASSERT_LE(at + 8, wav.size());
+    uint32_t dataSize = le32(p + at + 4);
+    ASSERT_EQ(at + 8 + dataSize, wav.size());
+    uint32_t blocks = (dataSize + blockAlign - 1) / blockAlign;
+    uint32_t frames = 2 * dataSize - 7 * blocks;  // what the sound reader counts
+    double seconds = double(frames) / rate;
+    EXPECT_GE(seconds, 20.0);
+    EXPECT_LE(seconds, 40.0);
+
+    auto decoded = ag::decodeImaAdpcm(p + at + 8, dataSize);
+    ASSERT_EQ(decoded.size(), frames);
+    ag::Loop game = ag::composeGameTheme();
+    ASSERT_EQ(game.samples.size(), decoded.size());
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        signal += double(game.samples[i]) * game.samples[i];
+        noise += double(decoded[i] - game.samples[i]) * (decoded[i] - game.samples[i]);
+    }
+    const double snr = 10 * std::log10(signal / noise);
+    RecordProperty("snr_db", std::to_string(snr));
+    EXPECT_GT(snr, 20.0) << "signal to noise ratio in dB";
+}
+
+TEST_F(GameData, TitleMusicIsSixteenBitPcmOfTheRightLength) {
+    std::string wav = text("title.wav");
+    ASSERT_GT(wav.size(), 44u);
+    auto* p = reinterpret_cast<const uint8_t*>(wav.data());
+    EXPECT_EQ(le16(p + 20), 1);
+    EXPECT_EQ(le16(p + 34), 16);
+    double seconds = double(le32(p + 40)) / le32(p + 28);
+    EXPECT_GE(seconds, 20.0);
+    EXPECT_LE(seconds, 40.0);
+}
+
+}  // namespace
+}  // namespace tessary
