@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/D3DRenderer.h"
+#include "model/Model.h"
 #include "render/SoftRenderer.h"
 #include "render/TextureLoader.h"
 
@@ -56,5 +57,13 @@ TextureHandle DeviceHub::getTexture(std::string_view name) {
     entry->second = renderer_->createTexture(image->image);
     return entry->second;
 }
+
+Model* DeviceHub::createModel(std::string_view fileName) {
+    auto model = std::make_unique<Model>();
+    if (model->load(std::string(fileName).c_str(), this) == -1) return nullptr;
+    return model.release();
+}
+
+void DeviceHub::destroyModel(Model* model) { delete model; }
 
 }  // namespace tessary

@@ -9,6 +9,8 @@
 
 namespace tessary {
 
+class Model;
+
 // Makes and owns the devices and the resources shared between objects: the renderer, the
 // texture table (one texture per file name for the whole run) and models on request.
 // The application creates one at start-up and destroys it at shutdown.
@@ -36,6 +38,12 @@ public:
     // The texture for a file name (compared as given, case-sensitively), decoded once for the
     // whole run; 0 when it cannot be loaded, in which case the next request tries again.
     TextureHandle getTexture(std::string_view name);
+
+    // A new model loaded from a description or scene file (never shared between callers);
+    // null when it cannot be loaded. The caller owns it and gives it back to destroyModel.
+    Model* createModel(std::string_view fileName);
+    // Destroys a model made by createModel; null is ignored.
+    void destroyModel(Model* model);
 
 private:
     WindowHandle window_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/DeviceHub.h"
 #include "app/Log.h"
 #include "files/Stream.h"
+#include "model/Model.h"
 
 namespace tessary {
 namespace {
@@ -120,6 +121,22 @@ TEST_F(DeviceHubTest, CreateRendererByName) {
     writeBmp(dir / "t.bmp", 2, 2);
     hub.setRenderer(soft);
     EXPECT_EQ(hub.getTexture("t.bmp"), 1);
+}
+
+TEST_F(DeviceHubTest, ModelsAreMadeForEveryRequestAndDestroyedThroughTheHub) {
+    std::ofstream(dir / "hero.txt") << "addmotion walk 0 10\nend\n";
+    DeviceHub hub;
+    EXPECT_EQ(hub.createModel("nobody.txt"), nullptr);
+
+    Model* first = hub.createModel("hero.txt");
+    Model* second = hub.createModel("hero.txt");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->motions.count("walk"), 1u);
+    hub.destroyModel(first);
+    hub.destroyModel(second);
+    hub.destroyModel(nullptr);
 }
 
 }  // namespace
