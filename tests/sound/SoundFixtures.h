@@ -27,7 +27,9 @@ inline void put32(Bytes& b, std::uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-inline void tag(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void tag(Bytes& b, const char* id) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(id[i]));
+}
 
 inline Bytes chunk(const char* id, const Bytes& content, std::uint32_t size) {
     Bytes b;
@@ -119,7 +121,18 @@ public:
         std::lock_guard hold(mutex_);
         buffers_.erase(slot);
     }
-    int duplicateBuffer(int) override { return 0; }
+    int duplicateBuffer(int slot) override {
+        std::lock_guard hold(mutex_);
+        const auto it = buffers_.find(slot);
+        if (it == buffers_.end()) return 0;
+        const int twin = next_++;
+        buffers_[twin] = it->second;
+        return twin;
+    }
+    int liveBuffers() {
+        std::lock_guard hold(mutex_);
+        return static_cast<int>(buffers_.size());
+    }
     int writeBuffer(int slot, int offset, const void* data, int count) override {
         std::lock_guard hold(mutex_);
         ++calls_;
