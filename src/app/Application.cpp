@@ -34,7 +34,7 @@ Application::Application(Options options) : options_(std::move(options)) {
     drawList_.reserve(20);
     solidList_.reserve(20);
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
-    if (options_.frames > 0) frameTimes_.reserve(options_.frames);
+    if (options_.stats && options_.frames > 0) frameTimes_.reserve(options_.frames);
 }
 
 Application::~Application() {
@@ -107,9 +107,10 @@ void Application::frame(int) {
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    frameTimes_.push_back(std::chrono::duration<float, std::milli>(
-                              std::chrono::steady_clock::now() - started)
-                              .count());
+    if (options_.stats)
+        frameTimes_.push_back(std::chrono::duration<float, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
 }
 

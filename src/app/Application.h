@@ -75,7 +75,7 @@ public:
     const std::vector<GameObject*>& flag4List() const { return flag4List_; }
     const std::vector<GameObject*>& solidList() const { return solidList_; }
 
-    // Frames run so far, and how long each took in milliseconds (for --stats).
+    // Frames run so far, and with --stats how long each took in milliseconds.
     std::uint64_t framesRun() const { return framesRun_; }
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     std::string rendererName() const;
