@@ -34,7 +34,8 @@ Application::Application(Options options) : options_(std::move(options)) {
     drawList_.reserve(20);
     solidList_.reserve(20);
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
-    if (options_.stats && options_.frames > 0) frameTimes_.reserve(options_.frames);
+    if (options_.stats && options_.frames > 0)
+        frameTimes_.reserve(std::min<std::uint64_t>(options_.frames, 1u << 20));
 }
 
 Application::~Application() {
