@@ -63,7 +63,7 @@ public:
     void stopStream();
 
     float sceneClock() const { return sceneClock_; }
-    DeviceHub* hub() const { return hub_; }
+    DeviceHub* hub() const { return hub_.get(); }
     View* view() const { return view_.get(); }
     RenderDevice* renderer() const { return renderer_; }
     SoundDevice* soundDevice() const { return soundDevice_; }
@@ -83,12 +83,13 @@ public:
 private:
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
     void registerArchives();
+    void writeScreenshot();
 
     Options options_;
     RenderDevice* renderer_ = nullptr;
     SoundDevice* soundDevice_ = nullptr;
     std::unique_ptr<View> view_;
-    DeviceHub* hub_ = nullptr;
+    std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;
