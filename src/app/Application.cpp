@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
+#include "app/DeviceHub.h"
 #include "app/Log.h"
 #include "app/SineTable.h"
 #include "app/View.h"
 #include "files/Archive.h"
 #include "model/Matrix.h"
 #include "platform/Keyboard.h"
+#include "platform/PngWriter.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace tessary {
 
@@ -34,11 +37,13 @@ Application::Application(Options options) : options_(std::move(options)) {
     drawList_.reserve(20);
     solidList_.reserve(20);
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
-    if (options_.frames > 0) frameTimes_.reserve(options_.frames);
+    if (options_.stats && options_.frames > 0)
+        frameTimes_.reserve(std::min<std::uint64_t>(options_.frames, 1u << 20));
 }
 
 Application::~Application() {
     stopStream();
+    writeScreenshot();
     // Objects hand their models back to the hub, so they go first.
     updateList_.clear();
     drawList_.clear();
@@ -49,7 +54,23 @@ Application::~Application() {
     objects_.clear();
     pendingAdd_.clear();
     pendingRemove_.clear();
+    view_.reset();
+    hub_.reset();
+    renderer_ = nullptr;
+    soundDevice_ = nullptr;
     if (theApp == this) theApp = nullptr;
+}
+
+void Application::writeScreenshot() {
+    // Without a renderer start-up has failed and said so already.
+    if (options_.screenshotFile.empty() || !renderer_) return;
+    std::vector<std::uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    if (!renderer_->readFrame(rgb, width, height))
+        warnFile(options_.screenshotFile, "no frame was presented to write");
+    else if (!platform::writePng(options_.screenshotFile, rgb.data(), width, height))
+        warnFile(options_.screenshotFile, "cannot write the screenshot");
 }
 
 bool Application::startUp() {
@@ -57,6 +78,23 @@ bool Application::startUp() {
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
     buildSineTable();
+
+    hub_ = std::make_unique<DeviceHub>();
+    hub_->setWindow(window());
+    const char* backEnd = nullptr;
+    if (options_.renderer == Options::Renderer::GL) backEnd = "Direct3D";
+    if (options_.renderer == Options::Renderer::Soft) backEnd = "SoftRenderer";
+    char line[64];
+    std::snprintf(line, sizeof line, "Window %d %d 16", 640, 360);
+    renderer_ = hub_->createRenderer(backEnd, line);
+    if (!renderer_) {
+        const char* tried = options_.renderer == Options::Renderer::GL     ? "the OpenGL renderer"
+                            : options_.renderer == Options::Renderer::Soft ? "the software renderer"
+                                                                          : "neither OpenGL nor the software renderer";
+        std::fprintf(stderr, "tessary: no renderer could be made: %s failed to start\n", tried);
+        return false;
+    }
+    hub_->setRenderer(renderer_);
 
     view_ = std::make_unique<View>();
     Matrix camera = Matrix::identity();
@@ -107,9 +145,10 @@ void Application::frame(int) {
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    frameTimes_.push_back(std::chrono::duration<float, std::milli>(
-                              std::chrono::steady_clock::now() - started)
-                              .count());
+    if (options_.stats)
+        frameTimes_.push_back(std::chrono::duration<float, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
 }
 
@@ -230,6 +269,8 @@ bool Application::playStream(std::string_view, bool) {
 
 void Application::stopStream() { currentStream_ = nullptr; }
 
-std::string Application::rendererName() const { return "none"; }
+std::string Application::rendererName() const {
+    return renderer_ ? std::string(renderer_->name()) : std::string("none");
+}
 
 }  // namespace tessary
