@@ -7,11 +7,14 @@
 #include "files/Archive.h"
 #include "model/Matrix.h"
 #include "platform/Keyboard.h"
+#include "platform/Mixer.h"
 #include "platform/PngWriter.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
 #include "scene/Script.h"
+#include "sound/Sound.h"
+#include "sound/SoundDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +98,12 @@ bool Application::startUp() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    // --mute and --headless open no audio device; the mix then follows the frame clock.
+    platform::setAudioOptions({.device = !options_.mute && !options_.headless,
+                               .stepMs = options_.stepMs,
+                               .recordPath = options_.recordAudioFile});
+    soundDevice_ = hub_->createSoundDevice("DirectSound");
+    hub_->setSoundDevice(soundDevice_);
 
     view_ = std::make_unique<View>();
     Matrix camera = Matrix::identity();
@@ -139,6 +148,8 @@ void Application::frame(int) {
     lastFrameMs_ = now;
     float step = static_cast<float>(gap * 0.001);
     if (step > 0.1f) step = 0.1f;
+    // Without an audio device the mix runs on this clock (a second at most per frame).
+    if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
     updateScene(step);
     drawScene();
@@ -172,6 +183,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    if (hub_) hub_->retireSounds(5);
 
     sceneClock_ += step;
     frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;
@@ -262,12 +274,19 @@ void Application::runTitle() {
     runScriptSection("startup.txt", "title");
 }
 
-bool Application::playStream(std::string_view, bool) {
+bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
+    // Streams are never shared: every call loads the file afresh.
+    currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
+    if (currentStream_) currentStream_->play(loop);
     return true;
 }
 
-void Application::stopStream() { currentStream_ = nullptr; }
+void Application::stopStream() {
+    // Handed back, the stream plays on until the hub retires it a few updates later.
+    if (currentStream_ && hub_) hub_->releaseSound(currentStream_);
+    currentStream_ = nullptr;
+}
 
 std::string Application::rendererName() const {
     return renderer_ ? std::string(renderer_->name()) : std::string("none");
