@@ -80,6 +80,15 @@ bool Application::startUp() {
     registerGameClasses();
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
+    if (!createDevices()) return false;
+    theApp = this;
+    lastFrameMs_ = 0;
+    registerArchives();
+    runTitle();
+    return true;
+}
+
+bool Application::createDevices() {
     buildSineTable();
 
     hub_ = std::make_unique<DeviceHub>();
@@ -91,10 +100,19 @@ bool Application::startUp() {
     std::snprintf(line, sizeof line, "Window %d %d 16", 640, 360);
     renderer_ = hub_->createRenderer(backEnd, line);
     if (!renderer_) {
-        const char* tried = options_.renderer == Options::Renderer::GL     ? "the OpenGL renderer"
-                            : options_.renderer == Options::Renderer::Soft ? "the software renderer"
-                                                                          : "neither OpenGL nor the software renderer";
-        std::fprintf(stderr, "tessary: no renderer could be made: %s failed to start\n", tried);
+        switch (options_.renderer) {
+            case Options::Renderer::GL:
+                std::fputs("tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
+                           "display does not offer\n", stderr);
+                break;
+            case Options::Renderer::Soft:
+                std::fputs("tessary: the software renderer could not be made\n", stderr);
+                break;
+            case Options::Renderer::Auto:
+                std::fputs("tessary: no renderer could be made (neither OpenGL nor the software "
+                           "renderer)\n", stderr);
+                break;
+        }
         return false;
     }
     hub_->setRenderer(renderer_);
@@ -113,11 +131,6 @@ bool Application::startUp() {
     view_->setFov(1.570795f);
     view_->setDepthRange(100.0f, 1000.0f);
     view_->setDevice(renderer_);
-
-    theApp = this;
-    lastFrameMs_ = 0;
-    registerArchives();
-    runTitle();
     return true;
 }
 

@@ -32,6 +32,11 @@ public:
     // Builds everything in order and runs the title section; false (with one line on standard
     // error) when no renderer can be made.
     bool startUp() override;
+    // The devices part of start-up: sine table, device hub, renderer as the options say, sound
+    // device, view. False, with one line on standard error, when no renderer can be made.
+    // Works without a window (the software renderer then draws but shows nothing), which is
+    // what tests of drawing objects use.
+    bool createDevices();
     // One frame: clamped step, update, draw, present.
     void frame(int) override;
     bool paint() override { return false; }
