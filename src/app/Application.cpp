@@ -1,18 +1,24 @@
 #include "app/Application.h"
 
+#include "app/DeviceHub.h"
 #include "app/Log.h"
 #include "app/SineTable.h"
 #include "app/View.h"
 #include "files/Archive.h"
 #include "model/Matrix.h"
 #include "platform/Keyboard.h"
+#include "platform/Mixer.h"
+#include "platform/PngWriter.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
 #include "scene/Script.h"
+#include "sound/Sound.h"
+#include "sound/SoundDevice.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace tessary {
 
@@ -34,11 +40,13 @@ Application::Application(Options options) : options_(std::move(options)) {
     drawList_.reserve(20);
     solidList_.reserve(20);
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
-    if (options_.frames > 0) frameTimes_.reserve(options_.frames);
+    if (options_.stats && options_.frames > 0)
+        frameTimes_.reserve(std::min<std::uint64_t>(options_.frames, 1u << 20));
 }
 
 Application::~Application() {
     stopStream();
+    writeScreenshot();
     // Objects hand their models back to the hub, so they go first.
     updateList_.clear();
     drawList_.clear();
@@ -49,14 +57,71 @@ Application::~Application() {
     objects_.clear();
     pendingAdd_.clear();
     pendingRemove_.clear();
+    view_.reset();
+    hub_.reset();
+    renderer_ = nullptr;
+    soundDevice_ = nullptr;
     if (theApp == this) theApp = nullptr;
+}
+
+void Application::writeScreenshot() {
+    // Without a renderer start-up has failed and said so already.
+    if (options_.screenshotFile.empty() || !renderer_) return;
+    std::vector<std::uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    if (!renderer_->readFrame(rgb, width, height))
+        warnFile(options_.screenshotFile, "no frame was presented to write");
+    else if (!platform::writePng(options_.screenshotFile, rgb.data(), width, height))
+        warnFile(options_.screenshotFile, "cannot write the screenshot");
 }
 
 bool Application::startUp() {
     registerGameClasses();
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
+    if (!createDevices()) return false;
+    theApp = this;
+    lastFrameMs_ = 0;
+    registerArchives();
+    runTitle();
+    return true;
+}
+
+bool Application::createDevices() {
     buildSineTable();
+
+    hub_ = std::make_unique<DeviceHub>();
+    hub_->setWindow(window());
+    const char* backEnd = nullptr;
+    if (options_.renderer == Options::Renderer::GL) backEnd = "Direct3D";
+    if (options_.renderer == Options::Renderer::Soft) backEnd = "SoftRenderer";
+    char line[64];
+    std::snprintf(line, sizeof line, "Window %d %d 16", 640, 360);
+    renderer_ = hub_->createRenderer(backEnd, line);
+    if (!renderer_) {
+        switch (options_.renderer) {
+            case Options::Renderer::GL:
+                std::fputs("tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
+                           "display does not offer\n", stderr);
+                break;
+            case Options::Renderer::Soft:
+                std::fputs("tessary: the software renderer could not be made\n", stderr);
+                break;
+            case Options::Renderer::Auto:
+                std::fputs("tessary: no renderer could be made (neither OpenGL nor the software "
+                           "renderer)\n", stderr);
+                break;
+        }
+        return false;
+    }
+    hub_->setRenderer(renderer_);
+    // --mute and --headless open no audio device; the mix then follows the frame clock.
+    platform::setAudioOptions({.device = !options_.mute && !options_.headless,
+                               .stepMs = options_.stepMs,
+                               .recordPath = options_.recordAudioFile});
+    soundDevice_ = hub_->createSoundDevice("DirectSound");
+    hub_->setSoundDevice(soundDevice_);
 
     view_ = std::make_unique<View>();
     Matrix camera = Matrix::identity();
@@ -66,11 +131,6 @@ bool Application::startUp() {
     view_->setFov(1.570795f);
     view_->setDepthRange(100.0f, 1000.0f);
     view_->setDevice(renderer_);
-
-    theApp = this;
-    lastFrameMs_ = 0;
-    registerArchives();
-    runTitle();
     return true;
 }
 
@@ -101,15 +161,18 @@ void Application::frame(int) {
     lastFrameMs_ = now;
     float step = static_cast<float>(gap * 0.001);
     if (step > 0.1f) step = 0.1f;
+    // Without an audio device the mix runs on this clock (a second at most per frame).
+    if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
     updateScene(step);
     drawScene();
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    frameTimes_.push_back(std::chrono::duration<float, std::milli>(
-                              std::chrono::steady_clock::now() - started)
-                              .count());
+    if (options_.stats)
+        frameTimes_.push_back(std::chrono::duration<float, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
 }
 
@@ -133,6 +196,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    if (hub_) hub_->retireSounds(5);
 
     sceneClock_ += step;
     frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;
@@ -223,13 +287,22 @@ void Application::runTitle() {
     runScriptSection("startup.txt", "title");
 }
 
-bool Application::playStream(std::string_view, bool) {
+bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
+    // Streams are never shared: every call loads the file afresh.
+    currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
+    if (currentStream_) currentStream_->play(loop);
     return true;
 }
 
-void Application::stopStream() { currentStream_ = nullptr; }
+void Application::stopStream() {
+    // Handed back, the stream plays on until the hub retires it a few updates later.
+    if (currentStream_ && hub_) hub_->releaseSound(currentStream_);
+    currentStream_ = nullptr;
+}
 
-std::string Application::rendererName() const { return "none"; }
+std::string Application::rendererName() const {
+    return renderer_ ? std::string(renderer_->name()) : std::string("none");
+}
 
 }  // namespace tessary

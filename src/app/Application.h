@@ -32,6 +32,11 @@ public:
     // Builds everything in order and runs the title section; false (with one line on standard
     // error) when no renderer can be made.
     bool startUp() override;
+    // The devices part of start-up: sine table, device hub, renderer as the options say, sound
+    // device, view. False, with one line on standard error, when no renderer can be made.
+    // Works without a window (the software renderer then draws but shows nothing), which is
+    // what tests of drawing objects use.
+    bool createDevices();
     // One frame: clamped step, update, draw, present.
     void frame(int) override;
     bool paint() override { return false; }
@@ -63,7 +68,7 @@ public:
     void stopStream();
 
     float sceneClock() const { return sceneClock_; }
-    DeviceHub* hub() const { return hub_; }
+    DeviceHub* hub() const { return hub_.get(); }
     View* view() const { return view_.get(); }
     RenderDevice* renderer() const { return renderer_; }
     SoundDevice* soundDevice() const { return soundDevice_; }
@@ -75,7 +80,7 @@ public:
     const std::vector<GameObject*>& flag4List() const { return flag4List_; }
     const std::vector<GameObject*>& solidList() const { return solidList_; }
 
-    // Frames run so far, and how long each took in milliseconds (for --stats).
+    // Frames run so far, and with --stats how long each took in milliseconds.
     std::uint64_t framesRun() const { return framesRun_; }
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     std::string rendererName() const;
@@ -83,12 +88,13 @@ public:
 private:
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
     void registerArchives();
+    void writeScreenshot();
 
     Options options_;
     RenderDevice* renderer_ = nullptr;
     SoundDevice* soundDevice_ = nullptr;
     std::unique_ptr<View> view_;
-    DeviceHub* hub_ = nullptr;
+    std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;

@@ -7,12 +7,15 @@
 #include "model/Model.h"
 #include "render/SoftRenderer.h"
 #include "render/TextureLoader.h"
+#include "sound/SoundCache.h"
+#include "sound/SoundDevice.h"
 
 namespace tessary {
 
-DeviceHub::DeviceHub() = default;
+DeviceHub::DeviceHub() : sounds_(std::make_unique<SoundCache>()) {}
 
 DeviceHub::~DeviceHub() {
+    sounds_.reset();
     // Devices go in creation order, and only after everything made on them.
     for (auto& device : devices_) device.reset();
     devices_.clear();
@@ -57,6 +60,24 @@ TextureHandle DeviceHub::getTexture(std::string_view name) {
     entry->second = renderer_->createTexture(image->image);
     return entry->second;
 }
+
+SoundDevice* DeviceHub::createSoundDevice(const char* name, const void*) {
+    if (name != nullptr && std::strcmp(name, "DirectSound") != 0) return nullptr;
+    auto device = std::make_unique<SoundDevice>();
+    // Whether it opened is not looked at: without output, loads fail and the game is silent.
+    device->open(window_);
+    SoundDevice* result = device.get();
+    devices_.push_back(std::move(device));
+    return result;
+}
+
+Sound* DeviceHub::getSound(std::string_view name, bool streaming) {
+    return sounds_->get(soundDevice_, name, streaming);
+}
+
+void DeviceHub::releaseSound(Sound* sound) { sounds_->release(sound); }
+
+void DeviceHub::retireSounds(std::int32_t grace) { sounds_->retire(grace); }
 
 Model* DeviceHub::createModel(std::string_view fileName) {
     auto model = std::make_unique<Model>();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,9 @@
 namespace tessary {
 
 class Model;
+class Sound;
+class SoundCache;
+class SoundDevice;
 
 // Makes and owns the devices and the resources shared between objects: the renderer, the
 // texture table (one texture per file name for the whole run) and models on request.
@@ -39,6 +43,22 @@ public:
     // whole run; 0 when it cannot be loaded, in which case the next request tries again.
     TextureHandle getTexture(std::string_view name);
 
+    // Makes the sound device for the name "DirectSound" (or no name; any other name gives
+    // null) and opens it on the window. The hub owns it.
+    SoundDevice* createSoundDevice(const char* name, const void* unused = nullptr);
+    // The device new sounds are made on; set by the application after createSoundDevice.
+    void setSoundDevice(SoundDevice* device) { soundDevice_ = device; }
+    SoundDevice* soundDevice() const { return soundDevice_; }
+
+    // A sound for a WAV file (names compared in lower case): a duplicate of the sample already
+    // loaded under the name when it can be duplicated, else a freshly loaded sample; null when
+    // the file is missing, damaged or not a ".wav" name. Hand it back with releaseSound.
+    Sound* getSound(std::string_view name, bool streaming);
+    // A sound the hub did not hand out is ignored.
+    void releaseSound(Sound* sound);
+    // Called once per update: a sample out of use for more than `grace` calls is destroyed.
+    void retireSounds(std::int32_t grace);
+
     // A new model loaded from a description or scene file (never shared between callers);
     // null when it cannot be loaded. The caller owns it and gives it back to destroyModel.
     Model* createModel(std::string_view fileName);
@@ -48,9 +68,11 @@ public:
 private:
     WindowHandle window_ = nullptr;
     RenderDevice* renderer_ = nullptr;
+    SoundDevice* soundDevice_ = nullptr;
     // Every device made here, in creation order; destroyed in that order, after the sounds.
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<std::string, TextureHandle, std::less<>> textures_;
+    std::unique_ptr<SoundCache> sounds_;
 };
 
 }  // namespace tessary

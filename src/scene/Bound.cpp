@@ -1,6 +1,10 @@
 #include "scene/Bound.h"
 
 #include <cmath>
+#include <string>
+
+#include "app/Log.h"
+#include "model/AseScene.h"
 
 namespace tessary {
 namespace {
@@ -74,6 +78,30 @@ float BoundPiece::test(const Vector& o, const Vector& m, float r, BoundPlane* hi
         }
     }
     return best;
+}
+
+void Bound::load(std::string_view fileName, const Matrix& T) {
+    AseScene scene;
+    if (!scene.load(std::string(fileName).c_str())) return;
+    std::vector<Vector> corners;
+    for (const AseNode& node : scene.nodes) {
+        if (node.faces.empty()) continue;
+        corners.clear();
+        const int count = node.vertexCount();
+        for (const AseFace& face : node.faces) {
+            if (face.a < 0 || face.a >= count || face.b < 0 || face.b >= count || face.c < 0 ||
+                face.c >= count) {
+                warnFile(fileName, "collision face names a vertex the node does not have");
+                continue;
+            }
+            for (int index : {face.c, face.b, face.a}) {
+                const AseTriple& v = node.vertices[index];
+                corners.push_back(transformPoint(axisSwap(Vector{v[0], v[1], v[2]}), T));
+            }
+        }
+        if (corners.empty()) continue;
+        addPiece(BoundPiece::fromTriangles(corners));
+    }
 }
 
 void Bound::addPiece(BoundPiece piece) {

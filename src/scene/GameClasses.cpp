@@ -1,15 +1,25 @@
 #include "scene/Camera.h"
 #include "scene/ClassRegistry.h"
+#include "scene/Ground.h"
 #include "scene/Menu.h"
+#include "scene/Player.h"
 
 namespace tessary {
 
 void registerGameClasses() {
     // One prototype per class; prototypes are never configured and never join a scene.
+    static Ground ground;
     static Camera camera;
     static Menu menu;
+    static Npc npc;
+    static Player player;
+    static Decoration decoration;
+    registerPrototype("ground", &ground);
     registerPrototype("camera", &camera);
     registerPrototype("menu", &menu);
+    registerPrototype("npc", &npc);
+    registerPrototype("player", &player);
+    registerPrototype("decoration", &decoration);
 }
 
 }  // namespace tessary

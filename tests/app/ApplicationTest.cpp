@@ -1,5 +1,6 @@
 #include "Probe.h"
 #include "app/Application.h"
+#include "render/RenderDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,36 @@ TEST_F(ApplicationTest, ObjectsLeftAtShutdownAreDestroyed) {
     }
     EXPECT_EQ(log, (std::vector<std::string>{"join joined", "destroy joined", "destroy pending"}));
     EXPECT_EQ(theApp, nullptr);
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(ApplicationDevices, WindowlessSoftwareFrameIsClearedGrey) {
+    Options options;
+    options.renderer = Options::Renderer::Soft;
+    options.stepMs = 16;
+    Application app(options);
+    ASSERT_TRUE(app.createDevices());
+    theApp = &app;
+    ASSERT_NE(app.renderer(), nullptr);
+    ASSERT_NE(app.view(), nullptr);
+    EXPECT_EQ(app.rendererName(), "soft");
+
+    app.frame(0);
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    ASSERT_TRUE(app.renderer()->readFrame(rgb, width, height));
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 360);
+    for (std::size_t at : {std::size_t{0}, rgb.size() / 2, rgb.size() - 3}) {
+        EXPECT_NEAR(rgb[at], 128, 8);
+        EXPECT_EQ(rgb[at], rgb[at + 1]);
+        EXPECT_EQ(rgb[at], rgb[at + 2]);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The generated data read back through the game's own readers.
+#include "Fixture.h"
 #include "assetgen/Music.h"
 #include "assetgen/Pack.h"
 #include "assetgen/Script.h"
@@ -24,40 +25,13 @@ namespace {
 
 namespace ag = assetgen;
 
-// The archives as the build wrote them, registered the way the game does at start-up.
-class GameData : public ::testing::Test {
+class GameData : public test::GameDataTest {
 protected:
-    static void SetUpTestSuite() {
-        resetArchives();
-        setDataDirectory(TESSARY_BINARY_DIR);
-        ASSERT_TRUE(registerArchiveFile("gfx.bin"));
-        ASSERT_TRUE(registerArchiveStream(loadFileToMemory("sfx.bin"), "sfx.bin"));
-        data = new ag::GameData(ag::makeGameData());
-    }
-    static void TearDownTestSuite() {
-        resetArchives();
-        setDataDirectory("");
-        delete data;
-    }
-    void SetUp() override { warningsBefore = warningCount(); }
-    void TearDown() override { EXPECT_EQ(warningCount(), warningsBefore) << "the data gave warnings"; }
-
-    static std::string text(std::string_view name) {
-        StreamPtr s = openFile(name);
-        if (!s) return {};
-        std::string t(size_t(s->size()), '\0');
-        s->read(t.data(), s->size());
-        return t;
-    }
     static std::vector<uint8_t> rawFile(const std::string& name) {
         std::ifstream in(std::string(TESSARY_BINARY_DIR) + "/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-    static ag::GameData* data;
-    int warningsBefore = 0;
 };
-ag::GameData* GameData::data = nullptr;
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }

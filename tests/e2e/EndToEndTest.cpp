@@ -121,6 +121,8 @@ TEST_F(EndToEnd, RunsTenFramesFromTheArchivedScript) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "fromarchive"), 1) << run.err;
     EXPECT_EQ(count(run.out, "frames 10,"), 1) << run.out;
+    EXPECT_EQ(count(run.out, "\n"), 1) << run.out;
+    EXPECT_EQ(count(run.out, "renderer none"), 0) << run.out;
 }
 
 TEST_F(EndToEnd, LooseScriptOverridesTheArchivedOne) {
@@ -155,6 +157,23 @@ TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
     const Outcome run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;
+}
+
+TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
+    const fs::path png = dir / "shot.png";
+    const Outcome run = tessary("--headless --renderer soft --frames 3 --step 16 --data " +
+                                dir.string() + " --screenshot " + png.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string bytes = readFile(png);
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const auto be32 = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+               (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint8_t(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 360u);
 }
 
 TEST_F(EndToEnd, HelpAndVersion) {

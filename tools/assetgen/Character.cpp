@@ -20,6 +20,8 @@ enum Bone { Pelvis, Spine, Head, LArm, RArm, LLeg, RLeg };
 const Vec3 kRestOffset[kBoneCount] = {{0, -8, 0},   {0, 2.5f, 0},     {0, 5.5f, 0},    {4.5f, 3.5f, 0},
                                       {-4.5f, 3.5f, 0}, {2.6f, -1.5f, 0}, {-2.6f, -1.5f, 0}};
 
+constexpr float kHeadScale = 1.15f;
+
 Vec3 restWorld(int bone) {
     Vec3 p;
     for (int b = bone; b >= 0; b = kBoneParent[b]) p = p + kRestOffset[b];
@@ -280,6 +282,12 @@ AseSceneDesc characterScene(int variant) {
             mb.ellipsoid({5.6f * s, 14.6f, 0.3f}, {2.0f, 3.6f, 1.3f}, 5, 8, accessoryUv, onHead, tilt(-24.0f * s));
         break;
     }
+    // A bigger head reads better from the game camera; it grows about the neck (the head
+    // bone's origin), where the body hides the seam.
+    const Vec3 neck = restWorld(Head);
+    for (size_t v = 0; v < skin.vertices.size(); ++v)
+        if (skin.weights[v].size() == 1 && skin.weights[v][0].bone == kBoneNames[Head])
+            skin.vertices[v] = neck + (skin.vertices[v] - neck) * kHeadScale;
     scene.nodes.push_back(std::move(skin));
     return scene;
 }
@@ -334,10 +342,12 @@ Image characterTexture(int variant) {
                     case 2:  // dots
                         if (std::fabs(std::sin(phi * 4)) * std::fabs(std::sin(lat * 6)) > 0.7f) c = {240, 250, 200};
                         break;
-                    default:  // a star-like badge in front
-                        if (std::fabs(phi) + std::fabs(lat - 0.1f) * 0.8f < 0.45f + 0.1f * std::cos(5 * std::atan2(lat - 0.1f, phi)))
-                            c = {200, 60, 40};
+                    default: {  // a heart in front
+                        float hx = std::fabs(phi) / 0.5f, hy = (lat + 0.05f) / 0.5f;
+                        float q = hx * hx + hy * hy - 1;
+                        if (q * q * q - hx * hx * hy * hy * hy < 0) c = {230, 70, 90};
                         break;
+                    }
                     }
                     if (lat < -0.9f) c = scale(main, 0.55f);  // shorts
                 } else if (part == 1) {

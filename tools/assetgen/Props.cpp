@@ -59,8 +59,8 @@ AseSceneDesc logoScene() {
 
 AseSceneDesc signScene() {
     AseSceneDesc scene;
-    scene.materials = {{"sign", "sign.bmp"}, {"wood", "crate.bmp"}};
-    const float w = 84, h = 17, d = 3;
+    scene.materials = {{"sign", "sign.bmp"}};
+    const float w = 64, h = 13, d = 2;
     AseNodeDesc board;
     board.name = "SignBoard";
     {
@@ -69,17 +69,7 @@ AseSceneDesc signScene() {
             return side == 4 ? std::array<float, 4>{0, 0, 1, 1} : std::array<float, 4>{0, 0, 1, 0.05f};
         });
     }
-    AseNodeDesc posts;
-    posts.name = "SignPosts";
-    posts.materialRef = 1;
-    {
-        MeshBuilder mb(posts);
-        for (float x : {-w / 2 + 8, w / 2 - 8})
-            mb.box({x - 1.5f, -h / 2 - 16, d * 0.5f}, {x + 1.5f, -h / 2, d * 0.5f + 3},
-                   [](int) { return std::array<float, 4>{0.3f, 0.3f, 0.6f, 0.6f}; });
-    }
     scene.nodes.push_back(std::move(board));
-    scene.nodes.push_back(std::move(posts));
     return scene;
 }
 

@@ -39,21 +39,21 @@ std::string startupScript() {
     s += "// game, the space bar starts the round again.\n\n";
 
     s += "[ title ]\n";
-    s += create("camera", "*pivot 0 62 -215 *target 0 38 0 *fov 58 *noise");
+    s += create("camera", "*pivot 0 48 -205 *target 0 44 0 *fov 58 *noise");
     s += ground();
-    s += create("decoration", "*fname logo.ase *pos 0 62 -30");
-    s += create("decoration", "*fname sign.ase *pos 0 30 -95");
+    s += create("decoration", "*fname logo.ase *pos 0 71 -30");
+    s += create("decoration", "*fname sign.ase *pos 0 54 -60");
     const float titleX[4] = {-54, -18, 18, 54};
     for (int i = 0; i < kCharacterCount; ++i)
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) + " 15 " +
-                                      num(-40 - 6 * float(i % 2)));
+                                      num(-32 - 6 * float(i % 2)));
     s += create("menu", "*target " + std::string(kGameSection));
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
     s += "ResetObject\n";
     s += ground();
-    s += create("camera", "*pivot 0 215 -335");
+    s += create("camera", "*pivot 0 165 -255");
     auto starts = playerStarts();
     for (int i = 0; i < 4; ++i) {
         Vec3 p = starts[i];

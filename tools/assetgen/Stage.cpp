@@ -77,6 +77,8 @@ const Crate kCrates[4] = {{{-124, 0, -9}, {-106, 14, 9}},
                           {{106, 0, -9}, {124, 14, 9}},
                           {{-9, 0, 106}, {9, 14, 124}},
                           {{-9, 0, -124}, {9, 14, -106}}};
+constexpr int kSkySides = 32;
+constexpr float kSkyRadius = 560, kSkyBottom = -150, kSkyTop = 380;
 constexpr float kDaisBottom = 52, kDaisTop = 26, kDaisHeight = 8;
 constexpr int kDaisSides = 8;
 
@@ -121,7 +123,8 @@ AseNodeDesc convexBox(const std::string& name, Vec3 lo, Vec3 hi) {
 AseSceneDesc stageScene() {
     AseSceneDesc scene;
     scene.materials = {{"grass", "arena.jpg"},  {"rock", "rock.jpg"},   {"tiles", "tiles.bmp"},
-                       {"wood", "crate.bmp"},   {"crystal", "crystal.bmp"}, {"sky", "sky.jpg"}};
+                       {"wood", "crate.bmp"},   {"crystal", "crystal.bmp"}, {"sky", "sky.jpg"},
+                       {"clouds", "clouds.jpg"}};
     auto node = [&](const std::string& name, int material) -> AseNodeDesc& {
         scene.nodes.emplace_back();
         scene.nodes.back().name = name;
@@ -151,15 +154,19 @@ AseSceneDesc stageScene() {
             mb.box(c.lo, c.hi, [](int side) { return side == 2 ? std::array<float, 4>{-1, 0, 0, 0} : std::array<float, 4>{0, 0, 1, 1}; });
     }
     {
-        // The sky: a ring seen from inside, far enough to frame everything.
+        // The sky: a ring seen from inside with a sea of clouds below, all within the far
+        // plane (1000) of the game camera and of the title camera.
         MeshBuilder mb(node("SkyRing", 5));
-        const int n = 32;
-        const float r = 620;
-        for (int i = 0; i < n; ++i) {
-            Vec3 a = ring(r, -260, i, n), b = ring(r, -260, i + 1, n), c = ring(r, 380, i + 1, n), d = ring(r, 380, i, n);
-            Vec3 in = -(ring(1, 0, i, n) + ring(1, 0, i + 1, n));
-            mb.quad(a, b, c, d, {4.0f * i / n, 0.0f, 4.0f * (i + 1) / n, 1.0f}, in);
+        for (int i = 0; i < kSkySides; ++i) {
+            Vec3 a = ring(kSkyRadius, kSkyBottom, i, kSkySides), b = ring(kSkyRadius, kSkyBottom, i + 1, kSkySides);
+            Vec3 c = ring(kSkyRadius, kSkyTop, i + 1, kSkySides), d = ring(kSkyRadius, kSkyTop, i, kSkySides);
+            Vec3 in = -(ring(1, 0, i, kSkySides) + ring(1, 0, i + 1, kSkySides));
+            mb.quad(a, b, c, d, {4.0f * i / kSkySides, 0.0f, 4.0f * (i + 1) / kSkySides, 1.0f}, in);
         }
+    }
+    {
+        MeshBuilder mb(node("CloudSea", 6));
+        disc(mb, kSkyRadius, kSkyBottom, kSkySides, true, 3.0f);
     }
     // The animated part: a crystal spinning and bobbing above the dais.
     {
@@ -315,10 +322,10 @@ std::vector<NamedImage> stageTextures() {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 float v = 1 - y / 255.0f;          // 0 bottom of the ring, 1 top
-                float horizon = 260.0f / 640.0f;   // where y = 0 of the world falls
+                float horizon = -kSkyBottom / (kSkyTop - kSkyBottom);  // where y = 0 falls
                 Rgb c;
                 if (v > horizon) c = mix(Rgb{170, 215, 245}, Rgb{50, 110, 200}, (v - horizon) / (1 - horizon));
-                else c = mix(Rgb{80, 110, 170}, Rgb{170, 215, 245}, v / horizon);
+                else c = mix(Rgb{215, 230, 248}, Rgb{170, 215, 245}, v / horizon);
                 float cl = fbm(x / 32.0f, y / 24.0f, 8, 5, 41);
                 float band = std::exp(-std::pow((v - horizon - 0.12f) / 0.12f, 2.0f));
                 float cover = std::clamp((cl - 0.45f) * 4 * band, 0.0f, 1.0f);
@@ -328,6 +335,17 @@ std::vector<NamedImage> stageTextures() {
                 img.at(x, y) = c;
             }
         out.push_back({"sky.jpg", std::move(img)});
+    }
+    {
+        // The sea of clouds far below: soft white puffs on pale blue, tiling.
+        Image img(256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                float n = fbm(x / 32.0f, y / 32.0f, 8, 5, 71);
+                float puff = std::clamp((n - 0.42f) * 3.5f, 0.0f, 1.0f);
+                img.at(x, y) = mix(Rgb{175, 205, 240}, Rgb{250, 252, 255}, puff * puff * (3 - 2 * puff));
+            }
+        out.push_back({"clouds.jpg", std::move(img)});
     }
     {
         Image img(64, 64);

@@ -1,0 +1,74 @@
+#include "scene/AnimatedObject.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/Application.h"
+#include "app/DeviceHub.h"
+#include "files/Scanner.h"
+#include "model/Model.h"
+
+namespace tessary {
+namespace {
+
+void copyName(char (&dst)[AnimatedObject::NameSize], const char* src) {
+    std::strncpy(dst, src, AnimatedObject::NameSize - 1);
+    dst[AnimatedObject::NameSize - 1] = '\0';
+}
+
+}  // namespace
+
+AnimatedObject::~AnimatedObject() {
+    if (model_ && theApp && theApp->hub()) theApp->hub()->destroyModel(model_);
+}
+
+bool AnimatedObject::configure(const char* params) {
+    char fileName[128] = "";
+    readParam(params, "*fname", "%s", fileName);
+    model_ = theApp->hub()->createModel(fileName);
+    return model_ != nullptr;
+}
+
+bool AnimatedObject::setMotion(const char* name, float fadeTime) {
+    if (std::strncmp(name, motion_, NameSize - 1) == 0) return false;
+    if (motion_[0] != '\0') {
+        copyName(previousMotion_, motion_);
+        previousTime_ = motionTime_;
+        fadeRemaining_ = fadeTime;
+        fadeDuration_ = fadeTime;
+    }
+    copyName(motion_, name);
+    motionLength_ = model_ ? model_->motionLength(motion_) : 0.0f;
+    motionTime_ = 0.0f;
+    return true;
+}
+
+bool AnimatedObject::motionEnded() { return true; }
+
+void AnimatedObject::update(float dt) {
+    if (fadeRemaining_ > 0) fadeRemaining_ -= dt;
+    if (motionLength_ > 0) {
+        if (motionTime_ + dt < motionLength_) {
+            motionTime_ += dt;
+        } else {
+            motionTime_ = motionLength_;
+            if (motionEnded()) motionTime_ = std::fmod(motionLength_ + dt, motionLength_);
+        }
+    } else {
+        motionTime_ = 0.0f;
+    }
+}
+
+void AnimatedObject::draw(View& view, std::uint32_t) {
+    if (!model_) return;
+    if (fadeRemaining_ > 0) {
+        float w = fadeRemaining_ / fadeDuration_;
+        model_->pose(previousMotion_, previousTime_, 1.0f);
+        model_->pose(motion_, motionTime_, 1.0f - w);
+    } else {
+        model_->pose(motion_, motionTime_, 1.0f);
+    }
+    model_->draw(view, 0);
+}
+
+}  // namespace tessary

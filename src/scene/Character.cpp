@@ -1,0 +1,122 @@
+#include "scene/Character.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/Application.h"
+#include "app/SineTable.h"
+#include "files/Scanner.h"
+#include "model/Model.h"
+
+namespace tessary {
+namespace {
+
+constexpr float DegToRad = 0.0174532793f;
+constexpr float QuarterTurn = 1.57079506f;
+constexpr float Gravity = -490.0f;
+
+bool is(const char* motion, const char* name) { return std::strcmp(motion, name) == 0; }
+
+}  // namespace
+
+bool Character::configure(const char* params) {
+    if (!AnimatedObject::configure(params)) return false;
+    model()->setDrawMode(DRAW_TOON);
+    model()->setOutlineWidth(0.625f * tableSine(0.7853975f) / tableSine(2.3561926f));
+    float degrees = 0.0f;
+    readParam(params, "*pos", "%f %f %f", &position_.x, &position_.y, &position_.z);
+    readParam(params, "*ang", "%f", &degrees);
+    start_ = position_;
+    heading_ = degrees * DegToRad;
+    drawOffset_ = {0.0f, 10.0f, 0.0f};
+    setMotion(motions::Stance, 0.0f);
+    return true;
+}
+
+bool Character::setMotion(const char* name, float fadeTime) {
+    if (!AnimatedObject::setMotion(name, fadeTime)) return false;
+    if (is(name, motions::Headbutt) || is(name, motions::Struck)) busy_ = true;
+    return true;
+}
+
+void Character::update(float dt) {
+    AnimatedObject::update(dt);
+    if (!busy_) control(dt);
+    physics(dt);
+    theApp->reportPosition(this, position_);
+}
+
+void Character::physics(float dt) {
+    HitPlane hit;
+    if (!(theApp->sweepWorld(position_, {0.0f, -50.0f, 0.0f}, Radius, &hit, 0.0f) < 1.0f) &&
+        setMotion(motions::Fall, 0.5f))
+        busy_ = true;
+    velocity_.y += dt * Gravity;
+    moveWithCollision(dt);
+    heading_ = std::fmod(heading_ + dt * angularVelocity_ + 6.28318024f, 6.283180236816406f);
+    angularVelocity_ = angularVelocity_ - angularVelocity_ * 0.2f;
+    if (start_.y - 150.0f > position_.y) {
+        position_ = start_;
+        velocity_ = {};
+        busy_ = false;
+        setMotion(motions::Idle, 0.0f);
+    }
+}
+
+void Character::moveWithCollision(float t, int depth) {
+    for (; t > 0.0001f && depth <= 4; ++depth) {
+        HitPlane hit;
+        float f = theApp->sweepWorld(position_, t * velocity_, Radius, &hit, 0.0f);
+        position_ += (f * t) * velocity_;
+        if (!(f < 1.0f)) return;
+        float k = -dot(hit.normal, velocity_);
+        Vector p = k * hit.normal;
+        Vector w = velocity_ - p;
+        velocity_ = velocity_ - 0.06f * w;
+        velocity_ = velocity_ + 1.2f * p;
+        t = (1.0f - f) * t;
+    }
+}
+
+float Character::sweep(const Vector& origin, const Vector& move, float radius, HitPlane*,
+                       float push) {
+    if (push <= 0) return 1.0f;
+    Vector end = origin + move;
+    if (length(end - position_) < 2 * radius + Radius && !(origin == position_)) {
+        velocity_ += push * move;
+        setMotion(motions::Struck, 0.0f);
+    }
+    return 1.0f;
+}
+
+bool Character::motionEnded() {
+    if (is(motion(), motions::Headbutt)) {
+        float speed = length(velocity_);
+        Vector strike{10.0f * tableSine(heading_), 0.0f,
+                      -10.0f * tableSine(heading_ + QuarterTurn)};
+        theApp->sweepWorld(position_, strike, 10.0f, nullptr, speed * 0.1f + 10.0f);
+        setMotion(motions::Recover, 0.0f);
+        return false;
+    }
+    if (is(motion(), motions::Recover) || is(motion(), motions::Struck)) {
+        setMotion(motions::Idle, 0.0f);
+        busy_ = false;
+        return false;
+    }
+    return true;
+}
+
+void Character::draw(View& view, std::uint32_t flags) {
+    if (Model* m = model()) {
+        float s = tableSine(heading_), c = tableSine(heading_ + QuarterTurn);
+        Matrix place = Matrix::identity();
+        place.setRow(0, {c, 0.0f, s});
+        place.setRow(1, {0.0f, 1.0f, 0.0f});
+        place.setRow(2, {-s, 0.0f, c});
+        place.setRow(3, position_ + drawOffset_);
+        m->setTransform(place);
+    }
+    AnimatedObject::draw(view, flags);
+}
+
+}  // namespace tessary

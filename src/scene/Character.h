@@ -1,0 +1,63 @@
+#pragma once
+#include "scene/AnimatedObject.h"
+
+namespace tessary {
+
+// The motion names of the characters' models, byte strings in code page 949.
+namespace motions {
+inline constexpr char Stance[] = "\xB1\xE2\xBA\xBB";
+inline constexpr char Idle[] = "\xB1\xE2\xBA\xBB" "1";
+inline constexpr char Walk[] = "\xB0\xC8\xB1\xE2";
+inline constexpr char Headbutt[] = "\xB9\xDA\xC4\xA1\xB1\xE2";
+inline constexpr char Recover[] = "\xB9\xDA\xC4\xA1\xB1\xE2" "-";
+inline constexpr char Struck[] = "\xB8\xC2\xB1\xE2";
+inline constexpr char Fall[] = "\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2";
+}  // namespace motions
+
+// An animated figure with position, heading, velocity, gravity and collision: it walks,
+// headbutts what is in front of it, is struck, falls off the stage and comes back at its start.
+class Character : public AnimatedObject {
+public:
+    static constexpr float Radius = 5.0f;
+
+    void update(float dt) override;
+    void draw(View& view, std::uint32_t flags) override;
+    // Reacts to a strike (push > 0 within reach); never blocks a move.
+    float sweep(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
+                float push) override;
+    void join() override { setFlags(Update | Draw | Solid); }
+    bool configure(const char* params) override;
+    bool setMotion(const char* name, float fadeTime) override;
+    bool motionEnded() override;
+
+    // Steering; not called while busy.
+    virtual void control(float dt) = 0;
+
+    // Moves by velocity over time t, sliding and bouncing off what it hits; at most five
+    // passes.
+    void moveWithCollision(float t, int depth = 0);
+
+    const Vector& position() const { return position_; }
+    const Vector& velocity() const { return velocity_; }
+    const Vector& startPosition() const { return start_; }
+    float heading() const { return heading_; }
+    float angularVelocity() const { return angularVelocity_; }
+    bool busy() const { return busy_; }
+    void setPosition(const Vector& p) { position_ = p; }
+    void setVelocity(const Vector& v) { velocity_ = v; }
+    void setStart(const Vector& p) { start_ = p; }
+    void setHeading(float h) { heading_ = h; }
+
+protected:
+    void physics(float dt);
+
+    Vector drawOffset_;
+    Vector start_;
+    Vector velocity_;
+    float angularVelocity_ = 0.0f;
+    Vector position_;
+    float heading_ = 0.0f;
+    bool busy_ = false;
+};
+
+}  // namespace tessary

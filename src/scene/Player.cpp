@@ -1,0 +1,68 @@
+#include "scene/Player.h"
+
+#include <string>
+
+#include "app/Log.h"
+#include "app/SineTable.h"
+#include "files/Scanner.h"
+#include "platform/Keyboard.h"
+
+namespace tessary {
+namespace {
+
+// Walk, turn left (heading increases), turn right, headbutt.
+constexpr int KeySets[4][4] = {
+    {platform::VK_UP, platform::VK_LEFT, platform::VK_RIGHT, platform::VK_DOWN},
+    {'W', 'A', 'D', 'S'},
+    {'T', 'F', 'H', 'G'},
+    {'I', 'J', 'L', 'K'},
+};
+constexpr std::uint16_t ActionBits[4] = {Player::Walk, Player::TurnLeft, Player::TurnRight,
+                                         Player::Butt};
+constexpr float TurnRate = 31.4159012f;
+
+}  // namespace
+
+GameObject* Player::create(const char* params) const { return createConfigured<Player>(params); }
+GameObject* Npc::create(const char* params) const { return createConfigured<Npc>(params); }
+
+bool Player::configure(const char* params) {
+    if (!Character::configure(params)) return false;
+    int keyType = 0;
+    readParam(params, "*keytype", "%d", &keyType);
+    readParam(params, "*speed", "%f", &speed_);
+    selectKeySet(keyType);
+    return true;
+}
+
+void Player::selectKeySet(int keyType) {
+    if (keyType < 0 || keyType > 3) {
+        warn("player: *keytype " + std::to_string(keyType) + " is not 0 to 3; using 0");
+        keyType = 0;
+    }
+    keyType_ = keyType;
+    for (int i = 0; i < 4; ++i) codes_[i] = KeySets[keyType][i];
+}
+
+void Player::update(float dt) {
+    keys_ = static_cast<std::uint16_t>((keys_ & 0xFF) << 8);
+    for (int i = 0; i < 4; ++i)
+        if (platform::keyState(codes_[i]) != 0) keys_ |= ActionBits[i];
+    Character::update(dt);
+}
+
+void Player::control(float dt) {
+    if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;
+    if (keys_ & TurnRight) angularVelocity_ += dt * -TurnRate;
+    if ((keys_ & Butt) && !(keys_ & (Butt << 8))) {
+        setMotion(motions::Headbutt, 0.0f);
+    } else if (keys_ & Walk) {
+        setMotion(motions::Walk, 0.1f);
+        velocity_ += dt * speed_ *
+                     Vector{tableSine(heading_), 0.0f, -tableSine(heading_ + 1.57079506f)};
+    } else {
+        setMotion(motions::Idle, 0.1f);
+    }
+}
+
+}  // namespace tessary

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "scene/Character.h"
+
+namespace tessary {
+
+// A character steered from the keyboard with one of four key sets, so that up to four
+// players share one keyboard. Players are solid: a headbutt pushes them.
+class Player : public Character {
+public:
+    // Action bits of the key state, in the order of a key set's codes.
+    static constexpr std::uint16_t Walk = 1, TurnLeft = 2, TurnRight = 4, Butt = 8;
+
+    void update(float dt) override;
+    GameObject* create(const char* params) const override;
+    bool configure(const char* params) override;
+    void control(float dt) override;
+    // Key set 0 to 3 (arrows, WASD, TFGH, IJKL); any other value falls back to 0 with a warning.
+    void selectKeySet(int keyType);
+
+    int keyType() const { return keyType_; }
+    float speed() const { return speed_; }
+    std::uint16_t keyState() const { return keys_; }
+
+private:
+    std::uint16_t keys_ = 0;  // low byte: actions held this frame; high byte: last frame
+    float speed_ = 400.0f;
+    int keyType_ = 0;
+    std::array<int, 4> codes_{0x26, 0x25, 0x27, 0x28};  // key set 0 until configured
+};
+
+// The same figure without steering; not solid, so headbutts pass it by.
+class Npc : public Character {
+public:
+    GameObject* create(const char* params) const override;
+    void join() override { setFlags(Update | Draw); }
+    void control(float) override {}
+};
+
+}  // namespace tessary
