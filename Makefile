@@ -5,13 +5,21 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-tu
             libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev \
             libegl1 libgl1 libgl1-mesa-dri libegl-mesa0
 
-.PHONY: run test build setup configure
+.PHONY: run test build setup configure screenshots
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# The README's pictures: scripted headless runs of the game with the software renderer.
+screenshots: build
+	mkdir -p docs/screenshots
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
+	  --screenshot docs/screenshots/title.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 47 \
+	  --input tools/assetgen/screenshot-game.txt --screenshot docs/screenshots/game.png
 
 build: configure
 	cmake --build $(BUILD)

@@ -13,7 +13,6 @@ namespace tessary {
 namespace {
 
 constexpr float kSame = 0.0001f;       // components this close are the same normal or (u, v)
-constexpr float kWeightSum = 0.99999f; // a vertex's weights are complete at this running sum
 
 std::vector<ClipVertex>& sharedVertices() {
     static std::vector<ClipVertex> buffer(1024);
@@ -70,14 +69,14 @@ private:
     }
 };
 
-// Entries of a vertex's weights up to a running sum of kWeightSum.
+// Entries of a vertex's weights up to a running sum of WEIGHT_SUM_COMPLETE.
 int weightsWalked(const std::vector<AseSkinWeight>& entries) {
     float sum = 0.0f;
     int n = 0;
     for (const AseSkinWeight& e : entries) {
         ++n;
         sum += e.weight;
-        if (sum >= kWeightSum) break;
+        if (sum >= WEIGHT_SUM_COMPLETE) break;
     }
     return n;
 }
@@ -234,15 +233,15 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
             if (!(e.weight > 0.0f)) continue;
             weights.push_back({refOf(e.bone), e.weight});
             sum += e.weight;
-            if (sum >= kWeightSum) break;
+            if (sum >= WEIGHT_SUM_COMPLETE) break;
         }
         if (weights.size() > first) weights.back().weight -= sum - 1.0f;
         // The draw walks weights until they reach the complete sum; weights that never get
         // there (damaged numbers) would run into the next vertex's, so such a vertex is rigid.
         float check = 0.0f;
         size_t end = first;
-        while (end < weights.size() && check < kWeightSum) check += weights[end++].weight;
-        if (!(check >= kWeightSum)) {
+        while (end < weights.size() && check < WEIGHT_SUM_COMPLETE) check += weights[end++].weight;
+        if (!(check >= WEIGHT_SUM_COMPLETE)) {
             weights.resize(first);
             influences[v] = refOf(ownName);
             warnFile(file, "skin weights that do not add up");
@@ -303,34 +302,6 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
     return true;
 }
 
-Vector Mesh::skinned(const Vector& p, int vertex) const {
-    std::uint32_t inf = influences[vertex];
-    if (!(inf & INFLUENCE_BLENDED)) return transformPoint(p, boneRefs[inf].skin);
-    const Weight* w = &weights[inf & 0x7FFF];
-    Vector v = w->weight * transformPoint(p, boneRefs[w->ref].skin);
-    float sum = w->weight;
-    while (sum < kWeightSum) {
-        ++w;
-        v += w->weight * transformPoint(p, boneRefs[w->ref].skin);
-        sum += w->weight;
-    }
-    return v;
-}
-
-Vector Mesh::skinnedDirection(const Vector& n, int vertex) const {
-    std::uint32_t inf = influences[vertex];
-    if (!(inf & INFLUENCE_BLENDED)) return transformDirection(n, boneRefs[inf].skin);
-    const Weight* w = &weights[inf & 0x7FFF];
-    Vector v = w->weight * transformDirection(n, boneRefs[w->ref].skin);
-    float sum = w->weight;
-    while (sum < kWeightSum) {
-        ++w;
-        v += w->weight * transformDirection(n, boneRefs[w->ref].skin);
-        sum += w->weight;
-    }
-    return v;
-}
-
 void Mesh::projectVertex(const View& view, ClipVertex& v, std::uint32_t flags) {
     float rhw = 1.0f / v.Z;
     v.rhw = rhw;
@@ -347,18 +318,34 @@ void Mesh::projectVertex(const View& view, ClipVertex& v, std::uint32_t flags) {
     v.outcode = outcode;
 }
 
-void Mesh::prepare(const View& view, std::uint32_t flags) {
+std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
     for (BoneRef& ref : boneRefs) ref.skin = ref.offset * ref.bone->composed;
     ClipVertex* buffer = vertexBuffer();
     const int n = vertexCount();
+    Vector lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < n; ++i) {
         Vector v = skinned(positions[i], i);
         ClipVertex& r = buffer[i];
         r.X = v.x;
         r.Y = v.y;
         r.Z = v.z;
-        projectVertex(view, r, flags);
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
+    if (flags & VIEW_NO_CLIP_MASK) {
+        // The view volume is convex: the skinned vertices are inside when their box is.
+        bool inside = n > 0;
+        for (int c = 0; c < 8 && inside; ++c) {
+            float x = c & 1 ? lo.x : hi.x, y = c & 2 ? lo.y : hi.y, z = c & 4 ? lo.z : hi.z;
+            for (int k = 0; k < 6 && inside; ++k) {
+                const ClipPlane& p = view.plane(k);
+                inside = p.a * x + p.b * y + p.c * z + p.d < 0.0f;
+            }
+        }
+        if (!inside) flags &= ~VIEW_NO_CLIP_MASK;
+    }
+    for (int i = 0; i < n; ++i) projectVertex(view, buffer[i], flags);
+    return flags;
 }
 
 void Mesh::draw(View& view, std::uint32_t flags, int mode) {

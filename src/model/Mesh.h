@@ -46,6 +46,9 @@ struct FaceGroup {
 inline constexpr int DRAW_PLAIN = 0;
 inline constexpr int DRAW_TOON = 1;
 
+// A vertex's weights are complete once their running sum reaches this.
+inline constexpr float WEIGHT_SUM_COMPLETE = 0.99999f;
+
 // Influence bit of a blended vertex; the low 15 bits then index its first weight.
 inline constexpr std::uint32_t INFLUENCE_BLENDED = 0x8000;
 
@@ -80,8 +83,11 @@ public:
     bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file);
 
     // Skins every vertex with the bones' composed matrices and projects it into the shared
-    // vertex buffer. flags bits 24-28: first clip plane to test (31: none).
-    void prepare(const View& view, std::uint32_t flags);
+    // vertex buffer. flags bits 24-28: first clip plane to test (31: none). A caller's claim
+    // that the mesh lies wholly inside the view (made from the bind-pose box) is checked
+    // against the box of the skinned vertices, since a pose can reach past the bind pose;
+    // returns the flags the mesh must be drawn with.
+    std::uint32_t prepare(const View& view, std::uint32_t flags);
     // After prepare of this mesh: mode DRAW_PLAIN or DRAW_TOON; any other mode draws nothing.
     void draw(View& view, std::uint32_t flags, int mode);
     static void projectVertex(const View& view, ClipVertex& vertex, std::uint32_t flags);
@@ -102,5 +108,48 @@ private:
     Vector skinned(const Vector& p, int vertex) const;
     Vector skinnedDirection(const Vector& n, int vertex) const;
 };
+
+// The skinning loops run per vertex and frame; these are transformPoint and
+// transformDirection, kept where the compiler can inline them.
+inline Vector skinPoint(const Vector& p, const Matrix& M) {
+    const auto& m = M.m;
+    return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+            p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+            p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+}
+
+inline Vector skinDirection(const Vector& n, const Matrix& M) {
+    const auto& m = M.m;
+    return {n.x * m[0][0] + n.y * m[1][0] + n.z * m[2][0], n.x * m[0][1] + n.y * m[1][1] + n.z * m[2][1],
+            n.x * m[0][2] + n.y * m[1][2] + n.z * m[2][2]};
+}
+
+inline Vector Mesh::skinned(const Vector& p, int vertex) const {
+    std::uint32_t inf = influences[vertex];
+    if (!(inf & INFLUENCE_BLENDED)) return skinPoint(p, boneRefs[inf].skin);
+    const Weight* w = &weights[inf & 0x7FFF];
+    Vector v = w->weight * skinPoint(p, boneRefs[w->ref].skin);
+    float sum = w->weight;
+    while (sum < WEIGHT_SUM_COMPLETE) {
+        ++w;
+        v += w->weight * skinPoint(p, boneRefs[w->ref].skin);
+        sum += w->weight;
+    }
+    return v;
+}
+
+inline Vector Mesh::skinnedDirection(const Vector& n, int vertex) const {
+    std::uint32_t inf = influences[vertex];
+    if (!(inf & INFLUENCE_BLENDED)) return skinDirection(n, boneRefs[inf].skin);
+    const Weight* w = &weights[inf & 0x7FFF];
+    Vector v = w->weight * skinDirection(n, boneRefs[w->ref].skin);
+    float sum = w->weight;
+    while (sum < WEIGHT_SUM_COMPLETE) {
+        ++w;
+        v += w->weight * skinDirection(n, boneRefs[w->ref].skin);
+        sum += w->weight;
+    }
+    return v;
+}
 
 }  // namespace tessary

@@ -236,6 +236,8 @@ public:
         applyFilters();
         applyStages();
 
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_CLAMP); // depth beyond 0..1 is clamped, not clipped
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -261,7 +263,10 @@ public:
             mask |= GL_DEPTH_BUFFER_BIT;
             glClearDepth(std::clamp(z, 0.0f, 1.0f));
         }
+        // The whole back buffer, borders around a letterboxed picture included.
+        glDisable(GL_SCISSOR_TEST);
         if (mask) glClear(mask);
+        glEnable(GL_SCISSOR_TEST);
         return true;
     }
 
@@ -289,8 +294,10 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const bool same = unsigned(drawWidth) == width_ && unsigned(drawHeight) == height_;
+        glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, drawHeight, drawWidth, 0,
                           GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+        glEnable(GL_SCISSOR_TEST);
         SDL_GL_SwapWindow(target);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         return true;
@@ -485,14 +492,25 @@ private:
     // pixels cover exactly the scaled pixels. Screen y runs up the GL buffer unflipped (row 0
     // of the buffer is the top of the picture): GL's fill rule then keeps the top and left
     // edges, as pre-transformed vertices expect. present and readBackBuffer turn it over.
+    //
+    // The viewport reaches kGuard pixels beyond the picture, which the scissor cuts off:
+    // vertices anywhere in the frame (up to x < width, a half pixel past the last centre)
+    // then never need clipping, and clipping is where llvmpipe loses screen-space
+    // (noperspective) colours.
     void applyExtent() {
+        constexpr GLint kGuard = 16;
         const float scale = std::min(float(width_) / float(extentWidth_),
                                      float(height_) / float(extentHeight_));
-        const auto w = GLsizei(float(extentWidth_) * scale + 0.5f);
-        const auto h = GLsizei(float(extentHeight_) * scale + 0.5f);
-        glViewport((GLint(width_) - w) / 2, (GLint(height_) - h) / 2, w, h);
-        glUniform4f(screenToNdcLocation_, 2.0f / float(extentWidth_), 2.0f / float(extentHeight_),
-                    1.0f / float(w) - 1.0f, 1.0f / float(h) - 1.0f);
+        const auto w = GLint(float(extentWidth_) * scale + 0.5f);
+        const auto h = GLint(float(extentHeight_) * scale + 0.5f);
+        const GLint x = (GLint(width_) - w) / 2, y = (GLint(height_) - h) / 2;
+        glScissor(x, y, w, h);
+        glViewport(x - kGuard, y - kGuard, w + 2 * kGuard, h + 2 * kGuard);
+        const float vw = float(w + 2 * kGuard), vh = float(h + 2 * kGuard);
+        glUniform4f(screenToNdcLocation_, 2.0f * float(w) / float(extentWidth_) / vw,
+                    2.0f * float(h) / float(extentHeight_) / vh,
+                    2.0f * (float(kGuard) + 0.5f) / vw - 1.0f,
+                    2.0f * (float(kGuard) + 0.5f) / vh - 1.0f);
     }
 
     // The buffer is not flipped, so screen winding is GL winding: a triangle clockwise on

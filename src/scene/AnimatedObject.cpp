@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/DeviceHub.h"
+#include "app/Log.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
 
@@ -26,6 +27,7 @@ bool AnimatedObject::configure(const char* params) {
     char fileName[128] = "";
     readParam(params, "*fname", "%s", fileName);
     model_ = theApp->hub()->createModel(fileName);
+    if (!model_) warnFile(fileName, "model could not be loaded; the object is left out");
     return model_ != nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/DeviceHub.h"
+#include "app/Log.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
 
@@ -23,7 +24,10 @@ bool Ground::configure(const char* params) {
     char fileName[128] = "";
     readParam(params, "*fname", "%s", fileName);
     model_ = theApp->hub()->createModel(fileName);
-    if (model_) model_->setTransform(Matrix::identity());
+    if (model_)
+        model_->setTransform(Matrix::identity());
+    else
+        warnFile(fileName, "stage model could not be loaded; the ground is not drawn");
     // Without its own collision file the ground collides with its model read as a scene.
     char boundName[128];
     std::memcpy(boundName, fileName, sizeof boundName);

@@ -45,6 +45,8 @@ public:
     // The play cursor in bytes; -1 when the buffer is not playing.
     virtual int bufferPosition(int slot);
 
+    // True when an audio device plays the mix.
+    bool audible() const { return mixer_ && mixer_->pulled(); }
     // True when the mix follows the frame clock rather than a device (no device and a fixed
     // frame step): streams are then refilled by `advance` instead of worker threads, so a
     // recorded run is the same every time.

@@ -31,6 +31,7 @@ protected:
     void SetUp() override { warningsBefore = warningCount(); }
     void TearDown() override { EXPECT_EQ(warningCount(), warningsBefore) << "the data gave warnings"; }
 
+public:
     static std::string text(std::string_view name) {
         StreamPtr s = openFile(name);
         if (!s) return {};
@@ -39,6 +40,7 @@ protected:
         return t;
     }
 
+protected:
     static inline std::unique_ptr<assetgen::GameData> data;
     int warningsBefore = 0;
 };

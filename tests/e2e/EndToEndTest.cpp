@@ -176,6 +176,21 @@ TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
     EXPECT_EQ(be32(20), 360u);
 }
 
+// The real data made by the build: the title, the space bar, then a player walking, on both
+// back-ends, without a single warning.
+TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
+    writeFile(dir / "keys.txt", "5 space down\n6 space up\n10 up down\n");
+    for (const char* renderer : {"soft", "gl"}) {
+        const Outcome run = tessary(std::string("--headless --step 16 --frames 30 --stats --renderer ") +
+                                    renderer + " --input " + (dir / "keys.txt").string() +
+                                    " --data " + TESSARY_BINARY_DIR);
+        EXPECT_EQ(run.status, 0) << renderer << ": " << run.err;
+        EXPECT_EQ(run.err, "") << renderer;
+        EXPECT_EQ(count(run.out, std::string("frames 30,")), 1) << run.out;
+        EXPECT_EQ(count(run.out, std::string("renderer ") + renderer), 1) << run.out;
+    }
+}
+
 TEST_F(EndToEnd, HelpAndVersion) {
     Outcome run = tessary("--help");
     EXPECT_EQ(run.status, 0);

@@ -158,3 +158,18 @@ TEST(Toon, OutlineWidthPushesCornersAlongNormals) {
     m.setOutlineWidth(3.0f);
     EXPECT_EQ(m.outlinePositions[1], (Vector{1, 0, 0.5f}));  // pushed by width / scale
 }
+
+TEST(MeshPrepare, InsideClaimIsCheckedAgainstThePose) {
+    Scene s;
+    Mesh m = meshOf(s.bone, {{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {{0, 0, -1}},
+                    {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
+    EXPECT_EQ(m.prepare(s.view, VIEW_NO_CLIP_MASK), VIEW_NO_CLIP_MASK);
+    EXPECT_EQ(Mesh::vertexBuffer()[0].outcode, 0u);
+    // Posed so that a vertex leaves the view on the right: the mesh is clipped after all.
+    s.bone.composed.m[3][0] = 600.0f;
+    EXPECT_EQ(m.prepare(s.view, VIEW_NO_CLIP_MASK), 0u);
+    EXPECT_EQ(Mesh::vertexBuffer()[2].outcode, 1u << CLIP_RIGHT);
+    m.draw(s.view, 0, DRAW_PLAIN);
+    ASSERT_EQ(s.device.polygons.size(), 1u);
+    for (const auto& v : s.device.polygons[0].vertices) EXPECT_LT(v.x, 640.0f);
+}

@@ -166,6 +166,25 @@ TEST_F(GlRenderer, TexturingRules) {
     EXPECT_EQ(f.at(325, 35), (std::array<int, 3>{0, 0, 0}));
 }
 
+// Vertices may lie up to the frame's last half pixel; there the polygon keeps its colours
+// (clipping at the picture's edge once turned screen-space colours black).
+TEST_F(GlRenderer, PolygonsReachingTheFrameEdgeKeepTheirColours) {
+    const auto v = [](float x, float y, std::uint32_t c, float rhw) { return vertex(x, y, c, 0, 0, 0.95f, rhw); };
+    frame([&] {
+        drawPolygon(renderer, {v(591.3f, 0.499f, 0xC04020, 0.155f), v(562.5f, 0.499f, 0xC04020, 0.151f),
+                               v(546.5f, 354.9f, 0xC04020, 0.141f), v(566.9f, 359.501f, 0xC04020, 0.144f),
+                               v(639.501f, 359.501f, 0xC04020, 0.154f), v(639.501f, 315.1f, 0xC04020, 0.155f)});
+        drawPolygon(renderer, {v(639.9f, 0.2f, 0x20C040, 1.0f), v(600, 0.2f, 0x20C040, 1.0f),
+                               v(639.9f, 300, 0x20C040, 1.0f)});
+    });
+    const auto f = readBack(renderer);
+    for (int y = 20; y < 350; y += 3) {
+        EXPECT_EQ(f.at(575, y), (std::array<int, 3>{0xC0, 0x40, 0x20})) << y;
+        if (y < 280) EXPECT_EQ(f.at(639, y), (std::array<int, 3>{0x20, 0xC0, 0x40})) << y;
+    }
+    EXPECT_EQ(f.at(639, 359), (std::array<int, 3>{0xC0, 0x40, 0x20}));
+}
+
 TEST_F(GlRenderer, TextureTableHands2047Handles) {
     std::vector<TextureHandle> handles;
     for (int i = 0; i < 2048; ++i)

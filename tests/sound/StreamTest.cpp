@@ -197,3 +197,18 @@ TEST(StreamWorker, StreamPacedByTheMixerClockRecordsTheWholeSound) {
     }
     for (std::size_t i = samples.size(); i < mixed.size() / 2; ++i) ASSERT_EQ(mixed[2 * i], 0) << i;
 }
+
+TEST(StreamWorker, StreamPlaysThroughTheAudioDevice) {
+    // SDL's audio thread mixes while the worker refills the same buffer.
+    TempFile file(pcmWav(1, 16, 44100, ramp(200000)));
+    tessary::SoundDevice device;
+    ASSERT_TRUE(device.open(nullptr, {.device = true}));
+    if (!device.audible()) GTEST_SKIP() << "no audio device";
+    WavSound sound(&device);
+    ASSERT_TRUE(sound.load(file.name(), true));
+    sound.play(true);
+    EXPECT_TRUE(eventually([&] { return device.bufferPosition(sound.slot()) > 30000; }));
+    EXPECT_TRUE(sound.isPlaying());
+    sound.stop(true);
+    EXPECT_FALSE(sound.isPlaying());
+}

@@ -118,8 +118,9 @@ void playNote(Mix& mix, const Instrument& ins, double start, double seconds, int
     double a = 1 - std::exp(-kTwoPi * ins.cutoff / kMusicRate);
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kMusicRate;
-        double vib = t > 0.18 ? ins.vibrato * std::sin(kTwoPi * 5.5 * t) : 0;
-        phase += hz * std::pow(2.0, vib / 12) / kMusicRate;
+        // Vibrato in semitones; 2^(v/12) ~ 1 + v ln2 / 12 for the small depths used here.
+        double vib = ins.vibrato > 0 && t > 0.18 ? ins.vibrato * std::sin(kTwoPi * 5.5 * t) : 0;
+        phase += hz * (1 + vib * 0.057762265) / kMusicRate;
         double v = osc(ins.wave, phase, ins.duty);
         lp += a * (v - lp);
         mix.add(s0 + i, float(lp * ins.env.at(t, seconds) * ins.volume), ins.pan);

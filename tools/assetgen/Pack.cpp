@@ -43,12 +43,11 @@ GameData makeGameData() {
     for (const auto& img : stageTextures()) addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
     for (const auto& img : propTextures()) addImage(d.gfx, img, img.name == "sign.bmp");
 
-    // Music is deflated too: a deflated entry opens as a private copy in memory, which the
-    // stream's worker thread then reads on its own.
+    // Music is stored: sampled sound hardly deflates, and stored entries are read in place.
     Loop title = composeTitleTheme();
-    d.sfx.push_back({"title.wav", encodeWavPcm16(title.samples, title.channels, kMusicRate), true});
+    d.sfx.push_back({"title.wav", encodeWavPcm16(title.samples, title.channels, kMusicRate), false});
     Loop game = composeGameTheme();
-    d.sfx.push_back({"game.wav", encodeWavImaAdpcm(game.samples, kMusicRate), true});
+    d.sfx.push_back({"game.wav", encodeWavImaAdpcm(game.samples, kMusicRate), false});
     return d;
 }
 

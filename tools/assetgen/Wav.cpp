@@ -38,18 +38,29 @@ int decodeStep(int code, int predictor, int index) {
     return (code & 8) ? std::max(-32768, predictor - delta) : std::min(32767, predictor + delta);
 }
 
-// The cost of coding `sample` with `code` from this state: its own error plus the best error
-// reachable on the next sample, so that a code which leaves the step size badly placed loses.
+// The plain IMA choice of code for a sample: the magnitude bits from the largest step down.
+int greedyCode(int sample, int predictor, int index) {
+    int step = kStep[index];
+    int diff = sample - predictor;
+    int code = 0;
+    if (diff < 0) {
+        code = 8;
+        diff = -diff;
+    }
+    if (diff >= step) { code |= 4; diff -= step; }
+    if (diff >= step >> 1) { code |= 2; diff -= step >> 1; }
+    if (diff >= step >> 2) code |= 1;
+    return code;
+}
+
+// The cost of coding `sample` with `code` from this state: its own error plus the error of
+// the plain choice for the next sample, so that a code which leaves the step size badly
+// placed loses.
 int64_t cost(int code, int sample, int next, int predictor, int index) {
     int p = decodeStep(code, predictor, index);
-    int64_t e = int64_t(p - sample) * (p - sample);
     int i = std::clamp(index + kIndexAdjust[code & 7], 0, 88);
-    int64_t best = INT64_MAX;
-    for (int c = 0; c < 16; ++c) {
-        int q = decodeStep(c, p, i);
-        best = std::min(best, int64_t(q - next) * (q - next));
-    }
-    return e + best;
+    int q = decodeStep(greedyCode(next, p, i), p, i);
+    return int64_t(p - sample) * (p - sample) + int64_t(q - next) * (q - next);
 }
 
 // One code, chosen with one sample of look-ahead; advances predictor and step index as the

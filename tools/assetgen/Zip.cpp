@@ -24,7 +24,7 @@ constexpr uint16_t kDosDate = ((2002 - 1980) << 9) | (2 << 5) | 4;
 
 Bytes deflateRaw(const Bytes& data) {
     z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     Bytes out(deflateBound(&z, data.size()));
     z.next_in = const_cast<Bytes::value_type*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
