@@ -31,21 +31,9 @@ const char* const kMotions[7] = {
     "\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2",  // falling
 };
 
-// The collision file made into pieces the way the ground does: one piece per node with
-// faces, corners c, b, a of each face, axis-swapped.
 Bound loadBound(const char* file) {
     Bound bound;
-    AseScene scene;
-    if (!scene.load(file)) return bound;
-    for (const AseNode& node : scene.nodes) {
-        std::vector<Vector> corners;
-        for (const AseFace& f : node.faces)
-            for (int index : {f.c, f.b, f.a}) {
-                const auto& v = node.vertices[size_t(index)];
-                corners.push_back(axisSwap(Vector{v[0], v[1], v[2]}));
-            }
-        if (!corners.empty()) bound.addPiece(BoundPiece::fromTriangles(corners));
-    }
+    bound.load(file, Matrix::identity());
     return bound;
 }
 

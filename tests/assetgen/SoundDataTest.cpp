@@ -1,0 +1,87 @@
+// The music read back through the game's WAV reader, into a device that keeps what it gets.
+#include "Fixture.h"
+#include "assetgen/Music.h"
+#include "assetgen/Wav.h"
+
+#include "sound/SoundDevice.h"
+#include "sound/WavSound.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+namespace ag = assetgen;
+
+// The real device's buffer calls, kept in memory instead of mixed.
+class KeepingDevice : public SoundDevice {
+public:
+    int createBuffer(int rate, int bits, int channels, int size) override {
+        buffers[++last] = std::vector<std::uint8_t>(size_t(size));
+        format = {rate, bits, channels};
+        return last;
+    }
+    int writeBuffer(int slot, int offset, const void* data, int count) override {
+        auto& b = buffers.at(slot);
+        if (offset < 0 || size_t(offset) + size_t(count) > b.size()) return -1;
+        std::memcpy(b.data() + offset, data, size_t(count));
+        return 0;
+    }
+    void releaseBuffer(int slot) override { buffers.erase(slot); }
+    std::map<int, std::vector<std::uint8_t>> buffers;
+    std::array<int, 3> format{};
+    int last = 0;
+};
+
+using SoundData = test::GameDataTest;
+
+std::vector<int16_t> wholeSound(const char* name, KeepingDevice& device, std::array<int, 3>& format) {
+    WavSound sound(&device);
+    const std::int32_t bytes = sound.openSource(name, 0);
+    EXPECT_GT(bytes, 0) << name;
+    if (bytes <= 0) return {};
+    EXPECT_EQ(sound.readInto(0, bytes), bytes);
+    format = device.format;
+    std::vector<int16_t> samples(size_t(bytes) / 2);
+    std::memcpy(samples.data(), device.buffers.at(device.last).data(), samples.size() * 2);
+    return samples;
+}
+
+TEST_F(SoundData, GameMusicDecodesInTheGameAsComposed) {
+    KeepingDevice device;
+    std::array<int, 3> format{};
+    auto samples = wholeSound("game.wav", device, format);
+    EXPECT_EQ(format, (std::array<int, 3>{ag::kMusicRate, 16, 1}));
+    // The game's decoder and the generator's agree sample for sample on every block.
+    const auto& file = std::find_if(data->sfx.begin(), data->sfx.end(), [](auto& f) { return f.name == "game.wav"; })->data;
+    size_t at = 12;
+    while (std::memcmp(file.data() + at, "data", 4) != 0) at += 8 + (file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16);
+    auto expected = ag::decodeImaAdpcm(file.data() + at + 8, file.size() - at - 8);
+    EXPECT_EQ(samples, expected);
+    EXPECT_EQ(samples.size(), ag::composeGameTheme().samples.size()) << "the loop keeps its length";
+}
+
+TEST_F(SoundData, TitleMusicIsTheCompositionItself) {
+    KeepingDevice device;
+    std::array<int, 3> format{};
+    auto samples = wholeSound("title.wav", device, format);
+    EXPECT_EQ(format, (std::array<int, 3>{ag::kMusicRate, 16, 2}));
+    EXPECT_EQ(samples, ag::composeTitleTheme().samples);
+}
+
+TEST_F(SoundData, BothLoopsStreamFromTheArchive) {
+    KeepingDevice device;
+    for (const char* name : {"title.wav", "game.wav"}) {
+        WavSound stream(&device);
+        EXPECT_GT(stream.openSource(name, 88200), 0) << name;
+        EXPECT_EQ(device.buffers.at(device.last).size(), 88200u);
+        EXPECT_EQ(stream.readInto(0, 88200), 88200) << name << " fills the whole ring";
+    }
+}
+
+}  // namespace
+}  // namespace tessary

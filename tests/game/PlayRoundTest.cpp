@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Application.h"
+#include "app/Log.h"
+#include "files/Stream.h"
+#include "platform/Keyboard.h"
+#include "scene/ClassRegistry.h"
+#include "scene/Ground.h"
+#include "scene/Player.h"
+
+namespace tessary {
+namespace {
+
+// A stage 300 units across with its top at y = 0, as an ASE box (z up in the file).
+std::string stageScene() {
+    std::string s = "*GEOMOBJECT {\n*NODE_NAME \"stage\"\n*MESH {\n*MESH_NUMVERTEX 8\n"
+                    "*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
+    for (int i = 0; i < 8; ++i)
+        s += "*MESH_VERTEX " + std::to_string(i) + " " + (i & 1 ? "150" : "-150") + " " +
+             (i & 2 ? "150" : "-150") + " " + (i & 4 ? "0" : "-30") + "\n";
+    s += "}\n*MESH_FACE_LIST {\n";
+    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    for (int i = 0; i < 12; ++i)
+        s += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
+             " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
+    return s + "}\n}\n}\n";
+}
+
+// The title waits for space; the game puts a walker in the middle and, at the far edge, a
+// striker facing a victim with the drop right behind it.
+constexpr char Script[] =
+    "[title ]\n"
+    "CreateObject camera \"*noise\"\n"
+    "CreateObject menu \"*target game\"\n"
+    "[game ]\n"
+    "ResetObject\n"
+    "CreateObject ground \"*fname stage.ase\"\n"
+    "CreateObject camera \"*pivot 0 300 300\"\n"
+    "CreateObject player \"*fname figure.txt *pos 0 5 0 *keytype 2\"\n"
+    "CreateObject player \"*fname figure.txt *pos 0 5 -128 *keytype 0\"\n"
+    "CreateObject player \"*fname figure.txt *pos 0 5 -143 *keytype 1\"\n";
+
+// Motion ranges by their code-page-949 names: the headbutt lasts 0.4 s, being struck 0.5 s.
+constexpr char Figure[] =
+    "loadmodel figure.ase\n"
+    "addmotion \xB1\xE2\xBA\xBB 0 30\n"
+    "addmotion \xB1\xE2\xBA\xBB" "1 0 30\n"
+    "addmotion \xB0\xC8\xB1\xE2 0 30\n"
+    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2 0 12\n"
+    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2- 0 6\n"
+    "addmotion \xB8\xC2\xB1\xE2 0 15\n"
+    "addmotion \xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2 0 30\n"
+    "end\n";
+
+// Keys by frame: space at 5; then the walker holds T from 20 to 80 and the striker taps Down.
+constexpr char Keys[] =
+    "5 space down\n7 space up\n"
+    "20 t down\n80 t up\n"
+    "20 down down\n22 down up\n";
+
+class PlayRoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / "tessary_play_round";
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "startup.txt") << Script;
+        std::ofstream(dir_ / "figure.txt") << Figure;
+        std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
+        std::ofstream(dir_ / "stage.ase") << stageScene();
+        setDataDirectory(dir_.string());
+        platform::resetKeyboard();
+        std::string error;
+        ASSERT_TRUE(platform::parseInputScript(Keys, "keys", error)) << error;
+        registerGameClasses();
+        Options options;
+        options.renderer = Options::Renderer::Soft;
+        options.mute = true;
+        options.stepMs = 16;
+        app_ = std::make_unique<Application>(options);
+        ASSERT_TRUE(app_->createDevices());
+        theApp = app_.get();
+        resetFileWarnings();
+        app_->runTitle();
+    }
+    void TearDown() override {
+        app_.reset();
+        theApp = nullptr;
+        platform::resetKeyboard();
+        setDataDirectory("");
+        std::filesystem::remove_all(dir_);
+    }
+    std::vector<Player*> players() const {
+        std::vector<Player*> out;
+        for (GameObject* o : app_->objects())
+            if (auto* p = dynamic_cast<Player*>(o)) out.push_back(p);
+        return out;
+    }
+    Player* byKeys(int keyType) const {
+        for (Player* p : players())
+            if (p->keyType() == keyType) return p;
+        return nullptr;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndComesBack) {
+    for (int f = 0; f < 6; ++f) app_->frame(0);
+    EXPECT_TRUE(players().empty());
+    EXPECT_EQ(app_->objects().size(), 2u);  // title: camera and menu
+
+    for (int f = 6; f < 10; ++f) app_->frame(0);
+    ASSERT_EQ(players().size(), 3u);
+    EXPECT_EQ(app_->objects().size(), 5u);  // the title objects are gone
+    Player* walker = byKeys(2);
+    Player* striker = byKeys(0);
+    Player* victim = byKeys(1);
+    ASSERT_TRUE(walker && striker && victim);
+
+    float lowest = victim->position().y;
+    bool struck = false, fell = false;
+    for (int f = 10; f < 200; ++f) {
+        app_->frame(0);
+        struck = struck || std::string(victim->motion()) == motions::Struck;
+        fell = fell || std::string(victim->motion()) == motions::Fall;
+        lowest = std::min(lowest, victim->position().y);
+        if (f == 79) {
+            EXPECT_LT(walker->position().z, -40.0f);  // heading 0 walks towards -z
+            EXPECT_NEAR(walker->position().y, 5.0f, 1.0f);  // on the stage, not through it
+            EXPECT_STREQ(walker->motion(), motions::Walk);
+        }
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_TRUE(fell);
+    EXPECT_LT(lowest, -100.0f);  // it is put back once it drops below -145
+    EXPECT_FLOAT_EQ(victim->position().x, 0.0f);
+    EXPECT_FLOAT_EQ(victim->position().z, -143.0f);
+    EXPECT_NEAR(victim->position().y, 5.0f, 0.5f);  // standing on the stage again
+    EXPECT_STREQ(victim->motion(), motions::Idle);
+    EXPECT_FALSE(victim->busy());
+    EXPECT_NEAR(striker->position().z, -128.0f, 1.0f);  // the striker stays on the stage
+    EXPECT_EQ(warningCount(), 0);
+}
+
+}  // namespace
+}  // namespace tessary
