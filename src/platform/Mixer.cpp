@@ -1,6 +1,7 @@
 #include "platform/Mixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,20 @@ std::array<std::uint8_t, 44> wavHeader(std::uint32_t dataBytes) {
     return h;
 }
 
+// libasound prints its own lines while SDL probes a machine without a sound card; the one
+// warning below says the same. Its error handler is swapped for a silent one when the
+// library is there (SDL loads the same copy later).
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    using SetHandler = int (*)(decltype(&ignoreAlsaError));
+    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set(&ignoreAlsaError);
+    }
+}
+
 }  // namespace
 
 void setAudioOptions(AudioOptions options) { globalOptions = std::move(options); }
@@ -68,6 +83,7 @@ void Mixer::start(const AudioOptions& options) {
     }
     if (!options.device) return;
 
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
         return;

@@ -193,6 +193,26 @@ TEST_F(GameData, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {
     EXPECT_GT(snr, 20.0) << "signal to noise ratio in dB";
 }
 
+// Every quarter second of every channel sounds: no gap, no stretch lost to a bad note.
+void expectNoSilence(const ag::Loop& loop, const char* name) {
+    const size_t window = ag::kMusicRate / 4, frames = loop.samples.size() / size_t(loop.channels);
+    for (int c = 0; c < loop.channels; ++c)
+        for (size_t start = 0; start + window <= frames; start += window) {
+            double sum = 0;
+            for (size_t i = start; i < start + window; ++i) {
+                double v = loop.samples[i * size_t(loop.channels) + size_t(c)];
+                sum += v * v;
+            }
+            EXPECT_GT(std::sqrt(sum / double(window)), 500.0)
+                << name << " channel " << c << " is nearly silent at " << double(start) / ag::kMusicRate << " s";
+        }
+}
+
+TEST_F(GameData, BothLoopsSoundThroughout) {
+    expectNoSilence(ag::composeTitleTheme(), "title");
+    expectNoSilence(ag::composeGameTheme(), "game");
+}
+
 TEST_F(GameData, TitleMusicIsSixteenBitPcmOfTheRightLength) {
     std::string wav = text("title.wav");
     ASSERT_GT(wav.size(), 44u);

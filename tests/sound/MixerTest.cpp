@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using tessary::platform::AudioOptions;
 using tessary::platform::Mixer;
@@ -114,7 +117,8 @@ TEST(Mixer, DuplicateSharesMemoryButPlaysOnItsOwnAndTheSumIsClipped) {
 }
 
 TEST(Mixer, RecordingHoldsExactlyWhatWasMixed) {
-    const auto path = std::filesystem::temp_directory_path() / "tessary_mixer_record.wav";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tessary_mixer_record_" + std::to_string(::getpid()) + ".wav");
     std::vector<std::int16_t> expected;
     {
         Mixer mixer;

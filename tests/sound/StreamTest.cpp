@@ -174,7 +174,8 @@ TEST(StreamWorker, StreamPacedByTheMixerClockRecordsTheWholeSound) {
     Bytes data(samples.size() * 2);
     std::memcpy(data.data(), samples.data(), data.size());
     TempFile file(pcmWav(1, 16, 44100, data));
-    const auto recording = std::filesystem::temp_directory_path() / "tessary_stream_record.wav";
+    const auto recording = std::filesystem::temp_directory_path() /
+                           ("tessary_stream_record_" + std::to_string(::getpid()) + ".wav");
     {
         tessary::SoundDevice device;
         ASSERT_TRUE(device.open(nullptr, {.device = false, .stepMs = 16, .recordPath = recording.string()}));

@@ -29,7 +29,7 @@ struct Mix {
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 int parseNote(const std::string& s) {
-    if (s.empty() || s[0] == 'R') return -1;
+    if (s.empty() || s[0] < 'A' || s[0] > 'G') return -1;  // R: a rest
     static const int base[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int n = base[s[0] - 'A'];
     size_t i = 1;
@@ -44,13 +44,13 @@ struct Note {
 };
 
 // "E5:1 D5:0.5 R:1 | ..." : note name and octave (or R for a rest), length in beats.
-std::vector<Note> parseMelody(const std::string& text) {
+std::vector<Note> parseMelody(std::string text) {
+    std::replace(text.begin(), text.end(), '|', ' ');  // bar lines are for the reader
     std::vector<Note> out;
     std::istringstream in(text);
     std::string tok;
     double beat = 0;
     while (in >> tok) {
-        if (tok == "|") continue;
         auto colon = tok.find(':');
         double len = std::atof(tok.c_str() + colon + 1);
         int m = parseNote(tok.substr(0, colon));
