@@ -143,9 +143,14 @@ def main():
     write(out, "bound", "box.ase", box_ase())
     write(out, "bound", "scene.ase", ASE)
     write(out, "script", "startup.txt",
-          "[ title ]\n// the title\nCreateObject camera \"*pos 0 50 -200 *target 0 0 0\"\n"
-          "CreateObject menu \"*target game\"\nPlayStreamLoop title.wav\nStopStream\n"
-          "[ game ]\nResetObject\nCreateObject ground \"*model g.ase\"\n")
+          "// the title\n[ title ]\n"
+          "CreateObject camera \"*pivot 0 48 -205 *target 0 44 0 *fov 58 *noise\"\n"
+          "CreateObject ground \"*fname m.ase *bound_fname m.ase\"\n"
+          "CreateObject decoration \"*fname m.txt *pos 0 15 -32\"\n"
+          "CreateObject player \"*fname m.txt *pos -75 6 -75 *ang 45 *keytype 0\"\n"
+          "CreateObject npc \"*fname m.txt *pos 20 0 10\"\n"
+          "CreateObject menu \"*target game\"\nPlayStreamLoop title.wav\nStopStream\n\n"
+          "[ game ]\nResetObject\nCreateObject camera \"*pivot 0 165 -255\"\n")
     write(out, "texture", "rgb.bmp", b"\x00" + bmp(3, 2, 24))
     write(out, "texture", "rgba.bmp", b"\x00" + bmp(2, 2, 32))
     write(out, "texture", "palette.bmp", b"\x00" + bmp(5, 3, 8))
