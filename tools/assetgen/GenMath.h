@@ -59,11 +59,6 @@ inline void setRotation(Mat& M, const Quat& q) {
     M.m[2][0] = 2 * (x * z - y * w); M.m[2][1] = 2 * (y * z + x * w); M.m[2][2] = 1 - 2 * (x * x + y * y);
 }
 
-inline Vec3 transformPoint(Vec3 p, const Mat& M) {
-    return {p.x * M.m[0][0] + p.y * M.m[1][0] + p.z * M.m[2][0] + M.m[3][0],
-            p.x * M.m[0][1] + p.y * M.m[1][1] + p.z * M.m[2][1] + M.m[3][1],
-            p.x * M.m[0][2] + p.y * M.m[1][2] + p.z * M.m[2][2] + M.m[3][2]};
-}
 inline Vec3 transformDir(Vec3 p, const Mat& M) {
     return {p.x * M.m[0][0] + p.y * M.m[1][0] + p.z * M.m[2][0],
             p.x * M.m[0][1] + p.y * M.m[1][1] + p.z * M.m[2][1],

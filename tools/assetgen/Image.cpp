@@ -18,23 +18,9 @@ Rgb scale(Rgb a, float s) {
     return {f(a.r), f(a.g), f(a.b)};
 }
 
-void Image::blend(int x, int y, Rgb c, float a) {
-    if (x >= 0 && y >= 0 && x < w && y < h) at(x, y) = mix(at(x, y), c, a);
-}
-
 void Image::fillRect(int x0, int y0, int x1, int y1, Rgb c) {
     for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(w, x1); ++x) at(x, y) = c;
-}
-
-void Image::fillEllipse(float cx, float cy, float rx, float ry, Rgb c) {
-    for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
-        for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
-            // Coverage from the distance to the rim, one pixel of soft edge.
-            float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-            float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);
-            blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
-        }
 }
 
 namespace {

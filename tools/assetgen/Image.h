@@ -18,13 +18,7 @@ struct Image {
     Image(int width, int height, Rgb fill = {}) : w(width), h(height), px(size_t(width) * height, fill) {}
     Rgb& at(int x, int y) { return px[size_t(y) * w + x]; }
     const Rgb& at(int x, int y) const { return px[size_t(y) * w + x]; }
-    void set(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < w && y < h) at(x, y) = c;
-    }
-    // Blends c over the pixel with coverage a (0..1).
-    void blend(int x, int y, Rgb c, float a);
     void fillRect(int x0, int y0, int x1, int y1, Rgb c);
-    void fillEllipse(float cx, float cy, float rx, float ry, Rgb c);
 };
 
 Rgb mix(Rgb a, Rgb b, float t);

@@ -51,10 +51,6 @@ void ZipWriter::add(const std::string& name, const Bytes& data, bool compress) {
     entries_.push_back(std::move(e));
 }
 
-void ZipWriter::add(const std::string& name, const std::string& text, bool compress) {
-    add(name, Bytes(text.begin(), text.end()), compress);
-}
-
 Bytes ZipWriter::finish() const {
     Bytes out, dir;
     for (const auto& e : entries_) {

@@ -12,9 +12,7 @@ using Bytes = std::vector<uint8_t>;
 class ZipWriter {
 public:
     void add(const std::string& name, const Bytes& data, bool deflate);
-    void add(const std::string& name, const std::string& text, bool deflate);
     Bytes finish() const;
-    size_t entryCount() const { return entries_.size(); }
 
 private:
     struct Entry {
