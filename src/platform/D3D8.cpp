@@ -487,16 +487,20 @@ private:
                             filter(stage(D3DTextureStageState::MagFilter)));
     }
 
-    // Screen pixel centres lie on integers. A screen pixel covers scale x scale back-buffer
-    // pixels, and screen x lands on back-buffer x * scale + 0.5, so edges on whole screen
-    // pixels cover exactly the scaled pixels. Screen y runs up the GL buffer unflipped (row 0
-    // of the buffer is the top of the picture): GL's fill rule then keeps the top and left
-    // edges, as pre-transformed vertices expect. present and readBackBuffer turn it over.
+    // Where a screen point lands in the back buffer. A screen pixel covers scale x scale
+    // back-buffer pixels, and screen x lands on back-buffer x * scale + 0.5: column c is
+    // covered when its left boundary lies in the polygon, as in the software rasteriser.
+    // Rows follow the software rasteriser too, which fills rows trunc(top) up to
+    // trunc(bottom) - 1, i.e. samples each row at its lower boundary: screen y lands on
+    // y * scale - 0.5, nudged by a sixty-fourth of a pixel so that an edge on a whole row
+    // falls on the same side as there. Edges on whole screen pixels thus cover exactly the
+    // scaled pixels. Screen y runs up the GL buffer unflipped (row 0 of the buffer is the top
+    // of the picture), so GL's fill rule sees the picture the right way round; present and
+    // readBackBuffer turn it over.
     //
     // The viewport reaches kGuard pixels beyond the picture, which the scissor cuts off:
-    // vertices anywhere in the frame (up to x < width, a half pixel past the last centre)
-    // then never need clipping, and clipping is where llvmpipe loses screen-space
-    // (noperspective) colours.
+    // vertices anywhere in the frame then never need clipping, and clipping is where
+    // llvmpipe loses screen-space (noperspective) colours.
     void applyExtent() {
         constexpr GLint kGuard = 16;
         const float scale = std::min(float(width_) / float(extentWidth_),
@@ -510,7 +514,7 @@ private:
         glUniform4f(screenToNdcLocation_, 2.0f * float(w) / float(extentWidth_) / vw,
                     2.0f * float(h) / float(extentHeight_) / vh,
                     2.0f * (float(kGuard) + 0.5f) / vw - 1.0f,
-                    2.0f * (float(kGuard) + 0.5f) / vh - 1.0f);
+                    2.0f * (float(kGuard) - 0.5f + 1.0f / 64.0f) / vh - 1.0f);
     }
 
     // The buffer is not flipped, so screen winding is GL winding: a triangle clockwise on

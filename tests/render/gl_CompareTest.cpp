@@ -2,7 +2,6 @@
 // filtering, 5-6-5 against 5-5-5 colour and rasterisation rules may tell them apart.
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include "gl_Support.h"
@@ -86,39 +85,6 @@ const Scene kScenes[] = {
      }},
 };
 
-struct Difference {
-    double meanAbs[3] = {0, 0, 0};
-    int missingRegions = 0; // 3 x 3 blocks covered in one picture and empty in the other
-};
-
-Difference compare(const gltest::Frame& a, const gltest::Frame& b, std::uint32_t background) {
-    Difference d;
-    const int bg[3] = {int(background >> 16 & 0xFF), int(background >> 8 & 0xFF), int(background & 0xFF)};
-    auto empty = [&](const gltest::Frame& f, int x, int y) {
-        const auto p = f.at(x, y);
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(p[c] - bg[c]) > 8) return false;
-        return true;
-    };
-    std::vector<char> mismatch(std::size_t(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const auto pa = a.at(x, y), pb = b.at(x, y);
-            for (int c = 0; c < 3; ++c) d.meanAbs[c] += std::abs(pa[c] - pb[c]);
-            mismatch[std::size_t(y) * a.width + x] = empty(a, x, y) != empty(b, x, y);
-        }
-    for (double& m : d.meanAbs) m /= double(a.width) * a.height;
-    for (int y = 1; y + 1 < a.height; ++y)
-        for (int x = 1; x + 1 < a.width; ++x) {
-            bool all = true;
-            for (int dy = -1; dy <= 1 && all; ++dy)
-                for (int dx = -1; dx <= 1 && all; ++dx)
-                    all = mismatch[std::size_t(y + dy) * a.width + x + dx] != 0;
-            d.missingRegions += all;
-        }
-    return d;
-}
-
 TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
     auto window = gltest::makeWindow();
     ASSERT_TRUE(window);
@@ -141,7 +107,7 @@ TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
         const auto a = gltest::readBack(gl), b = gltest::readBack(soft);
         ASSERT_EQ(a.width, b.width);
         ASSERT_EQ(a.height, b.height);
-        const Difference d = compare(a, b, kBackground);
+        const gltest::Difference d = gltest::compare(a, b, kBackground);
         // Within one step of the software back-end's 5-bit channels, which it also loses
         // to truncation when it modulates texels.
         for (int c = 0; c < 3; ++c) EXPECT_LT(d.meanAbs[c], 8.0) << scene.name << " channel " << c;
@@ -163,7 +129,7 @@ TEST(GlCompare, MissingGeometryIsSeen) {
     gl.present();
     soft.clear(kBackground);
     drawPolygon(soft, {vertex(100, 100, 0xFFFFFF), vertex(110, 100, 0xFFFFFF), vertex(110, 110, 0xFFFFFF)});
-    const Difference d = compare(gltest::readBack(gl), gltest::readBack(soft), kBackground);
+    const gltest::Difference d = gltest::compare(gltest::readBack(gl), gltest::readBack(soft), kBackground);
     EXPECT_GT(d.missingRegions, 0);
 }
 

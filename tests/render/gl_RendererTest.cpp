@@ -182,7 +182,7 @@ TEST_F(GlRenderer, PolygonsReachingTheFrameEdgeKeepTheirColours) {
         EXPECT_EQ(f.at(575, y), (std::array<int, 3>{0xC0, 0x40, 0x20})) << y;
         if (y < 280) EXPECT_EQ(f.at(639, y), (std::array<int, 3>{0x20, 0xC0, 0x40})) << y;
     }
-    EXPECT_EQ(f.at(639, 359), (std::array<int, 3>{0xC0, 0x40, 0x20}));
+    EXPECT_EQ(f.at(639, 358), (std::array<int, 3>{0xC0, 0x40, 0x20}));
 }
 
 TEST_F(GlRenderer, TextureTableHands2047Handles) {
