@@ -30,7 +30,7 @@ constexpr bool isTokenBreak(unsigned char c) { return c < '!' || c > 127; }
 template <size_t N>
 void copyCut(char (&field)[N], std::string_view text) {
     size_t n = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), n);
+    std::copy_n(text.data(), n, field);  // text may be empty with no data at all
     field[n] = 0;
 }
 

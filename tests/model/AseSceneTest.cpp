@@ -213,6 +213,7 @@ TEST(AseScene, DamagedInputWarnsOnceAndKeepsGoing) {
         {"negative count", "*GEOMOBJECT { *MESH { *MESH_NUMFACES -4 } }", 0},
         {"material index past the count", "*MATERIAL_COUNT 1 *MATERIAL 5 { *MATERIAL_NAME \"x\" }", 0},
         {"ends mid-block", "*GEOMOBJECT { *NODE_NAME \"cut\" *MESH { *MESH_NUMVERTEX 2", 1},
+        {"ends where a name should be", "*GEOMOBJECT { *NODE_NAME", 1},
         {"blend without bones", "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 { *MESH_VERTEX 0 0 0 0 *MESH_PHY_RIGIDBLEND\n} } }", 1},
     };
     int n = 0;
