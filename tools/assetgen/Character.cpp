@@ -96,13 +96,13 @@ Angles idle(float f) {  // 60-frame sway
     return a;
 }
 
-Angles walk(float f) {  // 12-frame waddle
-    float s = std::sin(kTau * f / 12);
+Angles walk(float f) {  // 10-frame waddle: short legs take quick steps at ~110 units/s
+    float s = std::sin(kTau * f / 10);
     Angles a;
-    a.legL = 40 * s;
-    a.legR = -40 * s;
-    a.swingL = -35 * s;
-    a.swingR = 35 * s;
+    a.legL = 50 * s;
+    a.legR = -50 * s;
+    a.swingL = -40 * s;
+    a.swingR = 40 * s;
     a.bob = 1.2f * std::fabs(s);
     a.pelvisRoll = 6 * s;
     a.spinePitch = 8;
@@ -174,7 +174,7 @@ const std::vector<Motion>& characterMotions() {
     static const std::vector<Motion> motions = {
         {"\xB1\xE2\xBA\xBB", 0, 30},                      // stance
         {"\xB1\xE2\xBA\xBB" "1", 40, 100},                // idle
-        {"\xB0\xC8\xB1\xE2", 110, 122},                   // walk
+        {"\xB0\xC8\xB1\xE2", 110, 120},                   // walk
         {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 142},           // headbutt
         {"\xB9\xDA\xC4\xA1\xB1\xE2-", 150, 159},          // recovery
         {"\xB8\xC2\xB1\xE2", 170, 182},                   // struck
