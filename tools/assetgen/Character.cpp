@@ -43,12 +43,16 @@ struct Angles {
     float legL = 0, legR = 0;
 };
 
+constexpr float Angles::*kAngleFields[] = {
+    &Angles::pelvisPitch, &Angles::pelvisYaw, &Angles::pelvisRoll, &Angles::bob,    &Angles::lunge,
+    &Angles::spinePitch,  &Angles::headPitch, &Angles::headRoll,   &Angles::headYaw, &Angles::swingL,
+    &Angles::swingR,      &Angles::outL,      &Angles::outR,       &Angles::legL,    &Angles::legR};
+static_assert(sizeof(kAngleFields) / sizeof(kAngleFields[0]) * sizeof(float) == sizeof(Angles),
+              "every field of a pose blends");
+
 Angles lerp(const Angles& a, const Angles& b, float t) {
     Angles r;
-    const float* pa = &a.pelvisPitch;
-    const float* pb = &b.pelvisPitch;
-    float* pr = &r.pelvisPitch;
-    for (size_t i = 0; i < sizeof(Angles) / sizeof(float); ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+    for (auto field : kAngleFields) r.*field = a.*field + (b.*field - a.*field) * t;
     return r;
 }
 
