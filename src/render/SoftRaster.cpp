@@ -201,7 +201,9 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
         if constexpr (C == Col::TextureOnly) {
             colour = texel;
         } else {
-            const __m128i tr = _mm_and_si128(_mm_srli_epi16(texel, 10), five);
+            // Texels never set bit 15, and each product field is at most 30 (31 * 0xFF00 >> 16,
+            // 31 * 0xFF >> 8), so the 5-bit masks of the one-pixel loop are no-ops here.
+            const __m128i tr = _mm_srli_epi16(texel, 10);
             const __m128i tg = _mm_and_si128(_mm_srli_epi16(texel, 5), five);
             const __m128i tb = _mm_and_si128(texel, five);
             __m128i mr, mg, mb;
@@ -214,9 +216,7 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
                 mg = _mm_srli_epi16(_mm_mullo_epi16(tg, _mm_set1_epi16(static_cast<short>(pc.fg))), 8);
                 mb = _mm_srli_epi16(_mm_mullo_epi16(tb, _mm_set1_epi16(static_cast<short>(pc.fb))), 8);
             }
-            colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(mr, five), 10),
-                                               _mm_slli_epi16(_mm_and_si128(mg, five), 5)),
-                                  _mm_and_si128(mb, five));
+            colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 10), _mm_slli_epi16(mg, 5)), mb);
         }
     }
 
