@@ -57,6 +57,19 @@ private:
     std::uint64_t m_;
 };
 
+// Texture coordinates U and V can reach the whole 32-bit range (a texture repeated many
+// times at a near vertex); their sums wrap as 32-bit machine arithmetic does instead of
+// overflowing. Every other interpolated value stays far inside the range.
+inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+inline std::int32_t wrapMul(std::int32_t a, int k)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(k));
+}
+
 enum class Tex { None, Perspective, Affine };
 enum class Col { Gouraud, Flat, TextureOnly };
 
@@ -287,8 +300,8 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
     // end; full blocks shift, the last block divides by its length).
     auto blockSteps = [&](int k, bool last) __attribute__((always_inline)) {
         if constexpr (T == Tex::Perspective) {
-            u += du * k;
-            v += dv * k;
+            u = wrapAdd(u, wrapMul(du, k));
+            v = wrapAdd(v, wrapMul(dv, k));
             q += dq * k;
             const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
             const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
@@ -315,8 +328,8 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
         if constexpr (T == Tex::Affine) {
             l.s = lanes16(static_cast<std::int32_t>(s), ds);
             l.t = lanes16(static_cast<std::int32_t>(t), dt);
-            l.sStep = _mm_set1_epi16(static_cast<short>(8 * ds));
-            l.tStep = _mm_set1_epi16(static_cast<short>(8 * dt));
+            l.sStep = _mm_set1_epi16(static_cast<short>(wrapMul(ds, 8)));
+            l.tStep = _mm_set1_epi16(static_cast<short>(wrapMul(dt, 8)));
         }
         constexpr bool kRunningTex = T == Tex::Affine;
         int i = 0;
@@ -446,9 +459,9 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
                 }
                 if constexpr (kUv) {
                     wk.du = per.step(p.u, wk.u);
-                    wk.u += wk.du;
+                    wk.u = wrapAdd(wk.u, wk.du);
                     wk.dv = per.step(p.v, wk.v);
-                    wk.v += wk.dv;
+                    wk.v = wrapAdd(wk.v, wk.dv);
                 }
                 if constexpr (kRgb) {
                     wk.dr = per.step(p.r, wk.r);
@@ -472,8 +485,8 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
                 if constexpr (kQ)
                     wk.q += wk.dq;
                 if constexpr (kUv) {
-                    wk.u += wk.du;
-                    wk.v += wk.dv;
+                    wk.u = wrapAdd(wk.u, wk.du);
+                    wk.v = wrapAdd(wk.v, wk.dv);
                 }
                 if constexpr (kRgb) {
                     wk.r += wk.dr;
