@@ -8,7 +8,7 @@
 
 #include "app/Log.h"
 #include "scene/Bound.h"
-#include "game/AseBox.h"
+#include "game/Fixtures.h"
 
 namespace tessary {
 namespace {
@@ -132,12 +132,13 @@ TEST(Bound, LoadsOnePiecePerNodeWithTheAxisSwapAndSkipsBadFaces) {
                       "*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
                       "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n}\n"
                       "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 7\n}\n}\n}\n";
-    auto path = std::filesystem::temp_directory_path() / "tessary_bound_test.ase";
+    auto dir = test::testFolder();
+    auto path = dir / "bound.ase";
     std::ofstream(path) << bad << cube;
     resetFileWarnings();
     Bound bound;
     bound.load(path.string(), Matrix::identity());
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(warningCount(), 1);
     ASSERT_EQ(bound.pieces().size(), 1u);
     EXPECT_EQ(bound.pieces()[0].planes.size(), 6u);

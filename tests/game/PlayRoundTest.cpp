@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "game/AseBox.h"
+#include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
@@ -53,8 +53,7 @@ constexpr char Keys[] =
 class PlayRoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "tessary_play_round";
-        std::filesystem::create_directories(dir_);
+        dir_ = test::testFolder();
         std::ofstream(dir_ / "startup.txt") << Script;
         std::ofstream(dir_ / "figure.txt") << Figure;
         std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/Application.h"
-#include "game/AseBox.h"
+#include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
 #include "model/Model.h"
@@ -21,10 +21,7 @@ std::string stageBox(const char* name) { return test::aseBox(name, {-50, -50, -2
 class SceneObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessary_objects_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        dir_ = test::testFolder();
         write("figure.txt", "loadmodel figure.ase\naddmotion walk 0 30\naddmotion butt 30 45\nend\n");
         write("figure.ase", "*SCENE {\n*SCENE_FIRSTFRAME 0\n*SCENE_LASTFRAME 45\n"
                             "*SCENE_FRAMESPEED 30\n}\n");

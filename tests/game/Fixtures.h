@@ -1,4 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "model/Vector.h"
@@ -22,6 +26,17 @@ inline std::string aseBox(const char* name, const Vector& lo, const Vector& hi) 
         s += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
              " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
     return s + "}\n}\n}\n";
+}
+
+// A fresh temporary folder for the running test alone: CTest runs the cases of one program in
+// parallel, so a folder shared between cases would be removed under another's feet.
+inline std::filesystem::path testFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tessary_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace tessary::test
