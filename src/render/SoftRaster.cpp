@@ -33,9 +33,9 @@ inline float clampZ(float z) { return clampTo(z, -16.0f, 16.0f); }
 
 // Steps are truncating integer divisions of a difference by a row or pixel count. Several
 // values share each count, so the division is done once as a reciprocal: with
-// m = ceil(2^63 / n), (|a| * m) >> 63 equals |a| / n exactly for |a| < 2^50 and n <= 8192,
-// far beyond any difference of two 32-bit values. Differences are taken in 64 bits so they
-// cannot overflow.
+// m = ceil(2^63 / n), (|a| * m) >> 63 equals |a| / n exactly while |a| * n < 2^63: here
+// |a| < 2^33 (a difference of two 32-bit values, taken in 64 bits so it cannot overflow) and
+// n <= 8193 (a row or span length).
 class Divider {
 public:
     explicit Divider(int count)
