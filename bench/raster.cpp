@@ -72,10 +72,12 @@ BENCHMARK_CAPTURE(fill, affine_gouraud_modulated, FillCase{PF_AFFINE, true, true
 BENCHMARK_CAPTURE(fill, perspective_texture_only, FillCase{0, true, false});
 BENCHMARK_CAPTURE(fill, affine_texture_only, FillCase{PF_AFFINE, true, false});
 
-// A whole frame: clear, a screen of textured Gouraud-lit triangles (16 x 9 cells of 40 x 40
-// pixels, two triangles each, covering the frame once), end of frame.
+// A whole frame: clear, a screen of textured triangles (16 x 9 cells of 40 x 40 pixels, two
+// triangles each, covering the frame once), end of frame. Argument 1: Gouraud-lit vertices
+// (modulated texels); 0: white vertices (texture only).
 void frame(benchmark::State& state)
 {
+    const bool lit = state.range(0) != 0;
     SoftRenderer renderer(nullptr);
     renderer.setSize(kWidth, kHeight);
     const TextureHandle texture = makeTexture(renderer);
@@ -86,7 +88,7 @@ void frame(benchmark::State& state)
             const auto shade = static_cast<std::uint32_t>(128 + 127 * ((i + j) % 2));
             grid.push_back({std::min(i * 40.0f, 639.5f), std::min(j * 40.0f, 359.5f),
                             0.5f - 0.04f * static_cast<float>(j), rhw,
-                            0xFF000000u | shade << 16 | 0xC0u << 8 | (255 - shade),
+                            lit ? 0xFF000000u | shade << 16 | 0xC0u << 8 | (255 - shade) : 0xFFFFFFFFu,
                             static_cast<float>(i % 2), static_cast<float>(j % 2)});
         }
     const auto at = [&](int i, int j) { return &grid[static_cast<std::size_t>(j) * 17 + i]; };
@@ -107,6 +109,6 @@ void frame(benchmark::State& state)
     state.SetLabel("items/s = frames/s");
 }
 
-BENCHMARK(frame);
+BENCHMARK(frame)->Arg(1)->Arg(0);
 
 } // namespace

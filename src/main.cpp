@@ -3,6 +3,7 @@
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
+#include "render/D3DRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,9 +38,19 @@ void printStats(const tessary::Application& app) {
         const std::size_t mid = times.size() / 2;
         median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
     }
-    std::printf("frames %llu, mean %.3f ms, median %.3f ms, renderer %s\n",
+    std::printf("frames %llu, mean %.3f ms, median %.3f ms, renderer %s",
                 static_cast<unsigned long long>(app.framesRun()), mean, median,
                 app.rendererName().c_str());
+    // The hardware renderer batches its draw calls: how many reach OpenGL per frame.
+    if (const auto* gl = dynamic_cast<const tessary::D3DRenderer*>(app.renderer());
+        gl && app.framesRun() > 0) {
+        const auto stats = gl->drawStats();
+        const double frames = static_cast<double>(app.framesRun());
+        std::printf(", gl draws %.1f per frame (%.1f draw calls)",
+                    static_cast<double>(stats.glDrawCalls) / frames,
+                    static_cast<double>(stats.drawPrimitiveCalls) / frames);
+    }
+    std::printf("\n");
 }
 
 }  // namespace

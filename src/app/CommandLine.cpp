@@ -38,7 +38,7 @@ const char* usageText() {
            "  --fullscreen\n"
            "  --mute\n"
            "  --stats               at exit print one line: frames, mean and median frame time\n"
-           "                        (ms), renderer\n"
+           "                        (ms), renderer (for gl also OpenGL draws per frame)\n"
            "  --help, --version\n";
 }
 

@@ -309,11 +309,12 @@ void Mesh::projectVertex(const View& view, ClipVertex& v, std::uint32_t flags) {
     v.y = rhw * v.Y + view.centreY();
     v.z = view.depthOffset() - rhw;
     std::uint32_t outcode = 0;
+    const float X = v.X, Y = v.Y, Z = v.Z;
     for (unsigned i = (flags >> 24) & 0x1F; i < 6; ++i) {
         const ClipPlane& p = view.plane(static_cast<int>(i));
-        float d = p.a * v.X + p.b * v.Y + p.c * v.Z + p.d;
+        const float d = p.a * X + p.b * Y + p.c * Z + p.d;
         v.distance[i] = d;
-        if (d > 0.0f) outcode |= 1u << i;
+        outcode |= static_cast<std::uint32_t>(d > 0.0f) << i;
     }
     v.outcode = outcode;
 }

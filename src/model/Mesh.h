@@ -21,6 +21,7 @@ struct BoneRef {
     Bone* bone = nullptr;
     Matrix offset;  // inverse of the bone's bind world matrix
     Matrix skin;    // offset x the bone's composed matrix, rewritten by every prepare
+    Vector light;   // the toon light carried back through skin: n x skin . L == n . light
 };
 
 struct Weight {
@@ -106,22 +107,16 @@ private:
     void drawPlain(View& view, std::uint32_t flags);
     void drawToon(View& view, std::uint32_t flags);
     Vector skinned(const Vector& p, int vertex) const;
-    Vector skinnedDirection(const Vector& n, int vertex) const;
+    float toonLight(const Vector& n, int vertex) const;
 };
 
-// The skinning loops run per vertex and frame; these are transformPoint and
-// transformDirection, kept where the compiler can inline them.
+// The skinning loop runs per vertex and frame; this is transformPoint, kept where the
+// compiler can inline it.
 inline Vector skinPoint(const Vector& p, const Matrix& M) {
     const auto& m = M.m;
     return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
             p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
             p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
-}
-
-inline Vector skinDirection(const Vector& n, const Matrix& M) {
-    const auto& m = M.m;
-    return {n.x * m[0][0] + n.y * m[1][0] + n.z * m[2][0], n.x * m[0][1] + n.y * m[1][1] + n.z * m[2][1],
-            n.x * m[0][2] + n.y * m[1][2] + n.z * m[2][2]};
 }
 
 inline Vector Mesh::skinned(const Vector& p, int vertex) const {
@@ -138,18 +133,21 @@ inline Vector Mesh::skinned(const Vector& p, int vertex) const {
     return v;
 }
 
-inline Vector Mesh::skinnedDirection(const Vector& n, int vertex) const {
+// The toon lighting value of normal n at a vertex: the normal skinned as a direction (blended
+// vertices: the weighted sum over their bones), dotted with the light. Computed as n dotted
+// with each bone's light vector, which is the same sum without transforming n.
+inline float Mesh::toonLight(const Vector& n, int vertex) const {
     std::uint32_t inf = influences[vertex];
-    if (!(inf & INFLUENCE_BLENDED)) return skinDirection(n, boneRefs[inf].skin);
+    if (!(inf & INFLUENCE_BLENDED)) return dot(n, boneRefs[inf].light);
     const Weight* w = &weights[inf & 0x7FFF];
-    Vector v = w->weight * skinDirection(n, boneRefs[w->ref].skin);
+    float d = w->weight * dot(n, boneRefs[w->ref].light);
     float sum = w->weight;
     while (sum < WEIGHT_SUM_COMPLETE) {
         ++w;
-        v += w->weight * skinDirection(n, boneRefs[w->ref].skin);
+        d += w->weight * dot(n, boneRefs[w->ref].light);
         sum += w->weight;
     }
-    return v;
+    return d;
 }
 
 }  // namespace tessary

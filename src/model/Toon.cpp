@@ -77,8 +77,14 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
     ClipVertex* buffer = vertexBuffer();
     const std::uint32_t base = flags & ~PF_VERTEX_COUNT;
 
+    for (BoneRef& ref : boneRefs) {
+        const auto& m = ref.skin.m;
+        ref.light = {m[0][0] * TOON_LIGHT.x + m[0][1] * TOON_LIGHT.y + m[0][2] * TOON_LIGHT.z,
+                     m[1][0] * TOON_LIGHT.x + m[1][1] * TOON_LIGHT.y + m[1][2] * TOON_LIGHT.z,
+                     m[2][0] * TOON_LIGHT.x + m[2][1] * TOON_LIGHT.y + m[2][2] * TOON_LIGHT.z};
+    }
     for (size_t c = 0; c < corners.size(); ++c)
-        cornerLight[c] = dot(skinnedDirection(normals[corners[c].normal], corners[c].vertex), TOON_LIGHT);
+        cornerLight[c] = toonLight(normals[corners[c].normal], corners[c].vertex);
 
     for (const FaceGroup& g : groups) {
         for (int f = g.firstFace; f < g.firstFace + g.faceCount; ++f) {
@@ -154,9 +160,9 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
         }
         quad[2] = &buffer[corners[e.b].vertex];
         quad[3] = &buffer[corners[e.a].vertex];
-        if (trivial) {
-            // The mesh's own vertices were projected without plane distances; the outline can
-            // reach past the view, and the clipper needs them.
+        if (trivial && (outlineVertex[0].outcode | outlineVertex[1].outcode)) {
+            // The mesh's own vertices were projected without plane distances; an outline that
+            // reaches past the view is clipped, and the clipper needs them.
             projectVertex(view, *quad[2], 0);
             projectVertex(view, *quad[3], 0);
         }

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -46,29 +48,32 @@ void main() {
 }
 )";
 
-// Texture stage 0: operation and two arguments for colour and for alpha.
-const char* const kFragmentShader = R"(#version 330 core
+// Texture stage 0 as a fragment shader of its own for each combination of states, so no
+// fragment branches on them. Without a texture the texture argument reads white.
+std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
+                           std::uint32_t colourArg2, std::uint32_t alphaOp,
+                           std::uint32_t alphaArg1, std::uint32_t alphaArg2, bool textured) {
+    auto argument = [](std::uint32_t which) -> std::string {
+        return which == D3DTA_TEXTURE ? "texel" : "colour";
+    };
+    auto operation = [&](std::uint32_t op, std::uint32_t a1, std::uint32_t a2) -> std::string {
+        switch (op) {
+        case D3DTOP_SELECTARG1: return argument(a1);
+        case D3DTOP_SELECTARG2: return argument(a2);
+        case D3DTOP_MODULATE: return argument(a1) + " * " + argument(a2);
+        default: return "colour";
+        }
+    };
+    return std::string(R"(#version 330 core
 noperspective in vec4 colour;
 in vec2 uv;
 uniform sampler2D stage0;
-uniform bool textured;
-uniform ivec3 colourStage; // operation, argument 1, argument 2
-uniform ivec3 alphaStage;
 out vec4 fragColour;
-vec4 argument(int which, vec4 texel) { return which == 2 ? texel : colour; }
-vec4 combine(ivec3 stage, vec4 texel) {
-    vec4 a = argument(stage.y, texel);
-    vec4 b = argument(stage.z, texel);
-    if (stage.x == 2) return a;
-    if (stage.x == 3) return b;
-    if (stage.x == 4) return a * b;
-    return colour;
-}
 void main() {
-    vec4 texel = textured ? texture(stage0, uv) : vec4(1.0);
-    fragColour = vec4(combine(colourStage, texel).rgb, combine(alphaStage, texel).a);
+    vec4 texel = )") + (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
+    fragColour = vec4(()" + operation(colourOp, colourArg1, colourArg2) + ").rgb, (" +
+           operation(alphaOp, alphaArg1, alphaArg2) + ").a);\n}\n";
 }
-)";
 
 GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -86,9 +91,9 @@ GLuint compileShader(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint linkProgram() {
+GLuint linkProgram(const std::string& fragmentSource) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource.c_str());
     GLuint program = 0;
     if (vs && fs) {
         program = glCreateProgram();
@@ -178,7 +183,7 @@ public:
         glDeleteBuffers(1, &indexBuffer_);
         glDeleteVertexArrays(1, &vertexArray_);
         glDeleteSamplers(1, &sampler_);
-        glDeleteProgram(program_);
+        for (const auto& [key, program] : programs_) glDeleteProgram(program.name);
         glDeleteFramebuffers(1, &framebuffer_);
         glDeleteRenderbuffers(2, renderbuffers_);
         context_->device = nullptr;
@@ -186,16 +191,6 @@ public:
 
     // Makes the GL objects; false if the context cannot provide them.
     bool setUp(D3DFormat depthFormat) {
-        program_ = linkProgram();
-        if (!program_) return false;
-        glUseProgram(program_);
-        screenToNdcLocation_ = glGetUniformLocation(program_, "screenToNdc");
-        texturedLocation_ = glGetUniformLocation(program_, "textured");
-        colourStageLocation_ = glGetUniformLocation(program_, "colourStage");
-        alphaStageLocation_ = glGetUniformLocation(program_, "alphaStage");
-        glUniform1i(glGetUniformLocation(program_, "stage0"), 0);
-        glUniform1i(texturedLocation_, 0);
-
         glGenRenderbuffers(2, renderbuffers_);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width_), GLsizei(height_));
@@ -234,7 +229,6 @@ public:
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
         applyFilters();
-        applyStages();
 
         glEnable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_CLAMP); // depth beyond 0..1 is clamped, not clipped
@@ -245,7 +239,7 @@ public:
         applyCullMode();
         applyExtent();
         SDL_GL_SetSwapInterval(0);
-        return glGetError() == GL_NO_ERROR;
+        return bindProgram() && glGetError() == GL_NO_ERROR;
     }
 
     bool clear(unsigned rectCount, const void*, std::uint32_t flags, std::uint32_t colour,
@@ -338,7 +332,7 @@ public:
         flush();
         texture_ = gl;
         rebindTexture();
-        glUniform1i(texturedLocation_, texture_ ? 1 : 0);
+        programDirty_ = true;
         return true;
     }
 
@@ -354,7 +348,7 @@ public:
         if (state == D3DTextureStageState::MinFilter || state == D3DTextureStageState::MagFilter)
             applyFilters();
         else
-            applyStages();
+            programDirty_ = true;
         return true;
     }
 
@@ -447,6 +441,11 @@ public:
     void flush() {
         if (indices_.empty()) return;
         context_->makeCurrent();
+        if (programDirty_ && !bindProgram()) {
+            vertices_.clear();
+            indices_.clear();
+            return;
+        }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(StreamVertex)),
                      vertices_.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
@@ -463,7 +462,7 @@ public:
         flush();
         if (texture == texture_) {
             texture_ = nullptr;
-            glUniform1i(texturedLocation_, 0);
+            programDirty_ = true;
         }
     }
     void rebindTexture() { glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name() : 0); }
@@ -471,12 +470,28 @@ public:
 private:
     std::uint32_t stage(D3DTextureStageState s) const { return stageStates_[std::size_t(s)]; }
 
-    void applyStages() {
+    // Binds the program for the current stage states, made on first use.
+    bool bindProgram() {
         using S = D3DTextureStageState;
-        glUniform3i(colourStageLocation_, GLint(stage(S::ColorOp)), GLint(stage(S::ColorArg1)),
-                    GLint(stage(S::ColorArg2)));
-        glUniform3i(alphaStageLocation_, GLint(stage(S::AlphaOp)), GLint(stage(S::AlphaArg1)),
-                    GLint(stage(S::AlphaArg2)));
+        const std::array<std::uint32_t, 7> key = {stage(S::ColorOp),   stage(S::ColorArg1),
+                                                  stage(S::ColorArg2), stage(S::AlphaOp),
+                                                  stage(S::AlphaArg1), stage(S::AlphaArg2),
+                                                  texture_ ? 1u : 0u};
+        auto found = programs_.find(key);
+        if (found == programs_.end()) {
+            Program program;
+            program.name = linkProgram(fragmentShader(key[0], key[1], key[2], key[3], key[4],
+                                                      key[5], key[6] != 0));
+            if (!program.name) return false;
+            program.screenToNdc = glGetUniformLocation(program.name, "screenToNdc");
+            glUseProgram(program.name);
+            glUniform1i(glGetUniformLocation(program.name, "stage0"), 0);
+            found = programs_.emplace(key, program).first;
+        }
+        glUseProgram(found->second.name);
+        glUniform4fv(found->second.screenToNdc, 1, screenToNdc_);
+        programDirty_ = false;
+        return true;
     }
 
     void applyFilters() {
@@ -511,10 +526,11 @@ private:
         glScissor(x, y, w, h);
         glViewport(x - kGuard, y - kGuard, w + 2 * kGuard, h + 2 * kGuard);
         const float vw = float(w + 2 * kGuard), vh = float(h + 2 * kGuard);
-        glUniform4f(screenToNdcLocation_, 2.0f * float(w) / float(extentWidth_) / vw,
-                    2.0f * float(h) / float(extentHeight_) / vh,
-                    2.0f * (float(kGuard) + 0.5f) / vw - 1.0f,
-                    2.0f * (float(kGuard) - 0.5f + 1.0f / 64.0f) / vh - 1.0f);
+        screenToNdc_[0] = 2.0f * float(w) / float(extentWidth_) / vw;
+        screenToNdc_[1] = 2.0f * float(h) / float(extentHeight_) / vh;
+        screenToNdc_[2] = 2.0f * (float(kGuard) + 0.5f) / vw - 1.0f;
+        screenToNdc_[3] = 2.0f * (float(kGuard) - 0.5f + 1.0f / 64.0f) / vh - 1.0f;
+        programDirty_ = true;
     }
 
     // The buffer is not flipped, so screen winding is GL winding: a triangle clockwise on
@@ -532,11 +548,17 @@ private:
     Window* window_;
     unsigned width_, height_;
     unsigned extentWidth_, extentHeight_;
-    GLuint program_ = 0, framebuffer_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    struct Program {
+        GLuint name = 0;
+        GLint screenToNdc = -1;
+    };
+    // One program per combination of stage-0 states and texture presence.
+    std::map<std::array<std::uint32_t, 7>, Program> programs_;
+    bool programDirty_ = true;
+    float screenToNdc_[4] = {1, 1, 0, 0};
+    GLuint framebuffer_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint sampler_ = 0;
     GLuint renderbuffers_[2] = {0, 0};
-    GLint screenToNdcLocation_ = -1, texturedLocation_ = -1;
-    GLint colourStageLocation_ = -1, alphaStageLocation_ = -1;
 
     // Stage 0 as a fresh device has it: modulate texture by diffuse, point filtering.
     std::uint32_t stageStates_[9] = {0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <emmintrin.h>
 #include <climits>
 #include <utility>
 
@@ -30,11 +31,43 @@ inline float clampTo(float f, float lo, float hi)
 // Depths are clamped generously: in-range values pass untouched, absurd ones cannot overflow.
 inline float clampZ(float z) { return clampTo(z, -16.0f, 16.0f); }
 
-// Per-row and per-pixel steps: truncating integer division of the difference. The difference
-// is taken in 64 bits so far-apart values cannot overflow.
-inline std::int32_t step(std::int32_t target, std::int32_t current, int count)
+// Steps are truncating integer divisions of a difference by a row or pixel count. Several
+// values share each count, so the division is done once as a reciprocal: with
+// m = ceil(2^63 / n), (|a| * m) >> 63 equals |a| / n exactly while |a| * n < 2^63: here
+// |a| < 2^33 (a difference of two 32-bit values, taken in 64 bits so it cannot overflow) and
+// n <= 8193 (a row or span length).
+class Divider {
+public:
+    explicit Divider(int count)
+        : m_(((std::uint64_t{1} << 63) + static_cast<std::uint64_t>(count) - 1)
+             / static_cast<std::uint64_t>(count))
+    {
+    }
+
+    std::int32_t step(std::int32_t target, std::int32_t current) const
+    {
+        const std::int64_t diff = static_cast<std::int64_t>(target) - current;
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(diff < 0 ? -diff : diff);
+        const auto q = static_cast<std::int64_t>(
+            static_cast<unsigned __int128>(magnitude) * m_ >> 63);
+        return static_cast<std::int32_t>(diff < 0 ? -q : q);
+    }
+
+private:
+    std::uint64_t m_;
+};
+
+// Texture coordinates U and V can reach the whole 32-bit range (a texture repeated many
+// times at a near vertex); their sums wrap as 32-bit machine arithmetic does instead of
+// overflowing. Every other interpolated value stays far inside the range.
+inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b)
 {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(target) - current) / count);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+inline std::int32_t wrapMul(std::int32_t a, int k)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(k));
 }
 
 enum class Tex { None, Perspective, Affine };
@@ -91,13 +124,136 @@ inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::ui
     }
 }
 
+// Eight pixels at once with SSE2, the same arithmetic as the one-pixel loop lane by lane:
+// depths in 32-bit lanes; colour channels (always within 0 .. 0xFF00) and the low 16 bits of
+// the texel coordinates (all a texel fetch reads) in 16-bit lanes, where wrapping sums give
+// the same bits as the scalar sums. Pixels that fail the depth test, and lanes past the end
+// of a span, are written back unchanged: buffers carry kRasterPadding spare pixels for that.
+inline __m128i laneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+
+inline __m128i lanes16(std::int32_t base, std::int32_t step)
+{
+    return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(base)),
+                         _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(step)), laneIndex()));
+}
+
+inline __m128i select16(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The running values of eight consecutive pixels and their steps to the next eight.
+struct Lanes {
+    __m128i depthLo, depthHi, depthStep; // 32-bit depth of pixels 0..3 and 4..7
+    __m128i red, green, blue, redStep, greenStep, blueStep; // 8.8 channels
+    __m128i s, t, sStep, tStep; // texel coordinates, low 16 bits
+
+    void advance(bool depth, bool rgb, bool texture)
+    {
+        if (depth) {
+            depthLo = _mm_add_epi32(depthLo, depthStep);
+            depthHi = _mm_add_epi32(depthHi, depthStep);
+        }
+        if (rgb) {
+            red = _mm_add_epi16(red, redStep);
+            green = _mm_add_epi16(green, greenStep);
+            blue = _mm_add_epi16(blue, blueStep);
+        }
+        if (texture) {
+            s = _mm_add_epi16(s, sStep);
+            t = _mm_add_epi16(t, tStep);
+        }
+    }
+};
+
+// Draws pixels 0..7 (Full) or those lanes set in laneMask.
+template <Tex T, Col C, bool ZTest, bool ZWrite, bool Full>
+__attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_t* z,
+                                                  const Lanes& l, __m128i laneMask,
+                                                  const PolyConst& pc)
+{
+    __m128i pass = laneMask;
+    if constexpr (ZTest || ZWrite) {
+        // Bits 8..23 of each depth: the stored 16-bit value D >> 8.
+        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(l.depthLo, 8), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(l.depthHi, 8), 16);
+        const __m128i zv = _mm_packs_epi32(lo, hi);
+        auto* zp = reinterpret_cast<__m128i*>(z);
+        if constexpr (ZTest) {
+            const __m128i old = _mm_loadu_si128(zp);
+            const __m128i le = _mm_cmpeq_epi16(_mm_subs_epu16(zv, old), _mm_setzero_si128());
+            pass = Full ? le : _mm_and_si128(le, laneMask);
+            if constexpr (ZWrite)
+                _mm_storeu_si128(zp, select16(pass, zv, old));
+        } else if constexpr (Full) {
+            _mm_storeu_si128(zp, zv);
+        } else {
+            _mm_storeu_si128(zp, select16(pass, zv, _mm_loadu_si128(zp)));
+        }
+    }
+
+    const __m128i five = _mm_set1_epi16(31);
+    __m128i colour;
+    if constexpr (T == Tex::None) {
+        if constexpr (C == Col::Flat)
+            colour = _mm_set1_epi16(static_cast<short>(pc.flatPixel));
+        else
+            colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(l.red, 11), 10),
+                                               _mm_slli_epi16(_mm_srli_epi16(l.green, 11), 5)),
+                                  _mm_srli_epi16(l.blue, 11));
+    } else {
+        const __m128i index = _mm_or_si128(
+            _mm_and_si128(l.t, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_srli_epi16(l.s, 8));
+        alignas(16) std::uint16_t at[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const std::uint16_t* tx = pc.texels;
+        const __m128i texel = _mm_setr_epi16(
+            static_cast<short>(tx[at[0]]), static_cast<short>(tx[at[1]]), static_cast<short>(tx[at[2]]),
+            static_cast<short>(tx[at[3]]), static_cast<short>(tx[at[4]]), static_cast<short>(tx[at[5]]),
+            static_cast<short>(tx[at[6]]), static_cast<short>(tx[at[7]]));
+        if constexpr (C == Col::TextureOnly) {
+            colour = texel;
+        } else {
+            // Texels never set bit 15, and each product field is at most 30 (31 * 0xFF00 >> 16,
+            // 31 * 0xFF >> 8), so the 5-bit masks of the one-pixel loop are no-ops here.
+            const __m128i tr = _mm_srli_epi16(texel, 10);
+            const __m128i tg = _mm_and_si128(_mm_srli_epi16(texel, 5), five);
+            const __m128i tb = _mm_and_si128(texel, five);
+            __m128i mr, mg, mb;
+            if constexpr (C == Col::Gouraud) {
+                mr = _mm_mulhi_epu16(tr, l.red);
+                mg = _mm_mulhi_epu16(tg, l.green);
+                mb = _mm_mulhi_epu16(tb, l.blue);
+            } else {
+                mr = _mm_srli_epi16(_mm_mullo_epi16(tr, _mm_set1_epi16(static_cast<short>(pc.fr))), 8);
+                mg = _mm_srli_epi16(_mm_mullo_epi16(tg, _mm_set1_epi16(static_cast<short>(pc.fg))), 8);
+                mb = _mm_srli_epi16(_mm_mullo_epi16(tb, _mm_set1_epi16(static_cast<short>(pc.fb))), 8);
+            }
+            colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 10), _mm_slli_epi16(mg, 5)), mb);
+        }
+    }
+
+    auto* cp = reinterpret_cast<__m128i*>(c);
+    if constexpr (Full && !ZTest)
+        _mm_storeu_si128(cp, colour);
+    else
+        _mm_storeu_si128(cp, select16(pass, colour, _mm_loadu_si128(cp)));
+}
+
+// Texel coordinate of a perspective span's block start: (U / Q) * 256.
+inline std::uint32_t texelAt(std::int32_t uv, std::int32_t q)
+{
+    return static_cast<std::uint32_t>(uv / q) << 8;
+}
+
 // One row of a polygon, from the left walker's column through the right walker's column.
-template <Tex T, Col C, bool ZTest, bool ZWrite>
+template <bool Simd, Tex T, Col C, bool ZTest, bool ZWrite>
 inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker& left,
                  const Walker& right, const PolyConst& pc)
 {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kRgb = C == Col::Gouraud;
+    constexpr bool kTex = T != Tex::None;
 
     const int x0 = left.x >> 8;
     const int count = (right.x >> 8) - x0 + 1;
@@ -111,21 +267,100 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
         return;
     }
 
+    const Divider per(count);
     std::int32_t d = left.d, dd = 0;
     if constexpr (kDepth)
-        dd = step(right.d, left.d, count);
+        dd = per.step(right.d, left.d);
     std::int32_t r = left.r, g = left.g, b = left.b, dr = 0, dg = 0, db = 0;
     if constexpr (kRgb) {
-        dr = step(right.r, left.r, count);
-        dg = step(right.g, left.g, count);
-        db = step(right.b, left.b, count);
+        dr = per.step(right.r, left.r);
+        dg = per.step(right.g, left.g);
+        db = per.step(right.b, left.b);
     }
     // Texel coordinates in 8.8, kept unsigned so they wrap like the texture does.
     std::uint32_t s = 0, t = 0;
-    int i = 0;
+    std::int32_t ds = 0, dt = 0;
+    std::int32_t u = left.u, v = left.v, q = left.q, du = 0, dv = 0, dq = 0;
+    if constexpr (T == Tex::Perspective) {
+        // U, V and Q run linearly; the true texel position is their quotient, taken at the
+        // span's start and after every 8 pixels, with linear steps in between.
+        du = per.step(right.u, left.u);
+        dv = per.step(right.v, left.v);
+        dq = per.step(right.q, left.q);
+        s = texelAt(u, q);
+        t = texelAt(v, q);
+    } else if constexpr (T == Tex::Affine) {
+        s = static_cast<std::uint32_t>(left.u);
+        t = static_cast<std::uint32_t>(left.v);
+        ds = per.step(right.u, left.u);
+        dt = per.step(right.v, left.v);
+    }
 
-    auto run = [&](int end, std::int32_t ds, std::int32_t dt) {
-        for (; i < end; ++i) {
+    // The texel steps of the next block of k pixels (perspective: from the division at its
+    // end; full blocks shift, the last block divides by its length).
+    auto blockSteps = [&](int k, bool last) __attribute__((always_inline)) {
+        if constexpr (T == Tex::Perspective) {
+            u = wrapAdd(u, wrapMul(du, k));
+            v = wrapAdd(v, wrapMul(dv, k));
+            q += dq * k;
+            const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
+            const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
+            ds = last ? sd / k : sd >> 3;
+            dt = last ? td / k : td >> 3;
+        }
+    };
+
+    if constexpr (Simd) {
+        Lanes l;
+        if constexpr (kDepth) {
+            l.depthLo = _mm_setr_epi32(d, d + dd, d + 2 * dd, d + 3 * dd);
+            l.depthHi = _mm_add_epi32(l.depthLo, _mm_set1_epi32(4 * dd));
+            l.depthStep = _mm_set1_epi32(8 * dd);
+        }
+        if constexpr (kRgb) {
+            l.red = lanes16(r, dr);
+            l.green = lanes16(g, dg);
+            l.blue = lanes16(b, db);
+            l.redStep = _mm_set1_epi16(static_cast<short>(8 * dr));
+            l.greenStep = _mm_set1_epi16(static_cast<short>(8 * dg));
+            l.blueStep = _mm_set1_epi16(static_cast<short>(8 * db));
+        }
+        if constexpr (T == Tex::Affine) {
+            l.s = lanes16(static_cast<std::int32_t>(s), ds);
+            l.t = lanes16(static_cast<std::int32_t>(t), dt);
+            l.sStep = _mm_set1_epi16(static_cast<short>(wrapMul(ds, 8)));
+            l.tStep = _mm_set1_epi16(static_cast<short>(wrapMul(dt, 8)));
+        }
+        constexpr bool kRunningTex = T == Tex::Affine;
+        int i = 0;
+        for (; count - i > 8; i += 8) {
+            if constexpr (T == Tex::Perspective) {
+                blockSteps(8, false);
+                l.s = lanes16(static_cast<std::int32_t>(s), ds);
+                l.t = lanes16(static_cast<std::int32_t>(t), dt);
+                s += 8 * static_cast<std::uint32_t>(ds);
+                t += 8 * static_cast<std::uint32_t>(dt);
+            }
+            block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
+            l.advance(kDepth, kRgb, kRunningTex);
+        }
+        const int k = count - i;
+        if constexpr (T == Tex::Perspective) {
+            blockSteps(k, true);
+            l.s = lanes16(static_cast<std::int32_t>(s), ds);
+            l.t = lanes16(static_cast<std::int32_t>(t), dt);
+        }
+        if (k == 8)
+            block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
+        else
+            block8<T, C, ZTest, ZWrite, false>(
+                c + i, z + i, l, _mm_cmplt_epi16(laneIndex(), _mm_set1_epi16(static_cast<short>(k))), pc);
+        return;
+    }
+
+    // One pixel at a time: the reference.
+    auto run = [&](int from, int to) __attribute__((always_inline)) {
+        for (int i = from; i < to; ++i) {
             const auto zv = static_cast<std::uint16_t>(d >> 8);
             if (!ZTest || zv <= z[i]) {
                 if constexpr (ZWrite)
@@ -146,51 +381,28 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
                 g += dg;
                 b += db;
             }
-            if constexpr (T != Tex::None) {
+            if constexpr (kTex) {
                 s += static_cast<std::uint32_t>(ds);
                 t += static_cast<std::uint32_t>(dt);
             }
         }
     };
-
     if constexpr (T == Tex::Perspective) {
-        // U, V and Q run linearly; the true texel position is their quotient, taken at the
-        // span's start and after every 8 pixels, with linear steps in between.
-        std::int32_t u = left.u, v = left.v, q = left.q;
-        const std::int32_t du = step(right.u, left.u, count);
-        const std::int32_t dv = step(right.v, left.v, count);
-        const std::int32_t dq = step(right.q, left.q, count);
-        s = static_cast<std::uint32_t>(u / q) << 8;
-        t = static_cast<std::uint32_t>(v / q) << 8;
-        int remaining = count;
-        while (remaining > 8) {
-            u += du * 8;
-            v += dv * 8;
-            q += dq * 8;
-            const std::uint32_t s2 = static_cast<std::uint32_t>(u / q) << 8;
-            const std::uint32_t t2 = static_cast<std::uint32_t>(v / q) << 8;
-            run(i + 8, static_cast<std::int32_t>(s2 - s) >> 3, static_cast<std::int32_t>(t2 - t) >> 3);
-            remaining -= 8;
+        int i = 0;
+        for (; count - i > 8; i += 8) {
+            blockSteps(8, false);
+            run(i, i + 8);
         }
-        u += du * remaining;
-        v += dv * remaining;
-        q += dq * remaining;
-        const std::uint32_t s2 = static_cast<std::uint32_t>(u / q) << 8;
-        const std::uint32_t t2 = static_cast<std::uint32_t>(v / q) << 8;
-        run(count, static_cast<std::int32_t>(s2 - s) / remaining,
-            static_cast<std::int32_t>(t2 - t) / remaining);
-    } else if constexpr (T == Tex::Affine) {
-        s = static_cast<std::uint32_t>(left.u);
-        t = static_cast<std::uint32_t>(left.v);
-        run(count, step(right.u, left.u, count), step(right.v, left.v, count));
+        blockSteps(count - i, true);
+        run(i, count);
     } else {
-        run(count, 0, 0);
+        run(0, count);
     }
 }
 
 // Walks the polygon's left-going and right-going edges from the top vertex down, one span per
 // row. The top row is drawn, the bottom row (the lowest vertex's) is not.
-template <Tex T, Col C, bool ZTest, bool ZWrite>
+template <bool Simd, Tex T, Col C, bool ZTest, bool ZWrite>
 void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, const PolyConst& pc)
 {
     constexpr bool kDepth = ZTest || ZWrite;
@@ -234,28 +446,29 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
                 const int h = p.row - row + 1;
                 if (h <= 0)
                     continue;
-                wk.dx = step(p.x, wk.x, h);
+                const Divider per(h);
+                wk.dx = per.step(p.x, wk.x);
                 wk.x += wk.dx;
                 if constexpr (kDepth) {
-                    wk.dd = step(p.d, wk.d, h);
+                    wk.dd = per.step(p.d, wk.d);
                     wk.d += wk.dd;
                 }
                 if constexpr (kQ) {
-                    wk.dq = step(p.q, wk.q, h);
+                    wk.dq = per.step(p.q, wk.q);
                     wk.q += wk.dq;
                 }
                 if constexpr (kUv) {
-                    wk.du = step(p.u, wk.u, h);
-                    wk.u += wk.du;
-                    wk.dv = step(p.v, wk.v, h);
-                    wk.v += wk.dv;
+                    wk.du = per.step(p.u, wk.u);
+                    wk.u = wrapAdd(wk.u, wk.du);
+                    wk.dv = per.step(p.v, wk.v);
+                    wk.v = wrapAdd(wk.v, wk.dv);
                 }
                 if constexpr (kRgb) {
-                    wk.dr = step(p.r, wk.r, h);
+                    wk.dr = per.step(p.r, wk.r);
                     wk.r += wk.dr;
-                    wk.dg = step(p.g, wk.g, h);
+                    wk.dg = per.step(p.g, wk.g);
                     wk.g += wk.dg;
-                    wk.db = step(p.b, wk.b, h);
+                    wk.db = per.step(p.b, wk.b);
                     wk.b += wk.db;
                 }
             }
@@ -264,7 +477,7 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
         const int stop = std::min(w[0].endRow, w[1].endRow);
         for (; row < stop; ++row) {
             const bool zeroLeft = w[0].x < w[1].x;
-            span<T, C, ZTest, ZWrite>(colourRow, depthRow, w[zeroLeft ? 0 : 1], w[zeroLeft ? 1 : 0], pc);
+            span<Simd, T, C, ZTest, ZWrite>(colourRow, depthRow, w[zeroLeft ? 0 : 1], w[zeroLeft ? 1 : 0], pc);
             for (Walker& wk : w) {
                 wk.x += wk.dx;
                 if constexpr (kDepth)
@@ -272,8 +485,8 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
                 if constexpr (kQ)
                     wk.q += wk.dq;
                 if constexpr (kUv) {
-                    wk.u += wk.du;
-                    wk.v += wk.dv;
+                    wk.u = wrapAdd(wk.u, wk.du);
+                    wk.v = wrapAdd(wk.v, wk.dv);
                 }
                 if constexpr (kRgb) {
                     wk.r += wk.dr;
@@ -290,27 +503,37 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
 using WalkFn = void (*)(const RasterSurface&, const Prepared*, int, int, const PolyConst&);
 
 // The span loops by texturing, colour mode and depth options (bit 0: no depth test, bit 1: no
-// depth write). Untextured texture-only polygons have no loop: they draw nothing.
-template <Tex T, Col C>
+// depth write). Untextured texture-only polygons have no loop: they draw nothing. Simd picks
+// the loops that do eight pixels at a time; the others are the plain reference.
+template <bool Simd, Tex T, Col C>
 constexpr std::array<WalkFn, 4> depthVariants()
 {
-    return {&walk<T, C, true, true>, &walk<T, C, false, true>, &walk<T, C, true, false>,
-            &walk<T, C, false, false>};
+    return {&walk<Simd, T, C, true, true>, &walk<Simd, T, C, false, true>,
+            &walk<Simd, T, C, true, false>, &walk<Simd, T, C, false, false>};
 }
 
-template <Tex T>
+template <bool Simd, Tex T>
 constexpr std::array<std::array<WalkFn, 4>, 3> colourVariants()
 {
     if constexpr (T == Tex::None)
-        return {depthVariants<T, Col::Gouraud>(), depthVariants<T, Col::Flat>(),
+        return {depthVariants<Simd, T, Col::Gouraud>(), depthVariants<Simd, T, Col::Flat>(),
                 std::array<WalkFn, 4>{}};
     else
-        return {depthVariants<T, Col::Gouraud>(), depthVariants<T, Col::Flat>(),
-                depthVariants<T, Col::TextureOnly>()};
+        return {depthVariants<Simd, T, Col::Gouraud>(), depthVariants<Simd, T, Col::Flat>(),
+                depthVariants<Simd, T, Col::TextureOnly>()};
 }
 
-constexpr std::array<std::array<std::array<WalkFn, 4>, 3>, 3> kWalkers = {
-    colourVariants<Tex::None>(), colourVariants<Tex::Perspective>(), colourVariants<Tex::Affine>()};
+using WalkTable = std::array<std::array<std::array<WalkFn, 4>, 3>, 3>;
+
+template <bool Simd>
+constexpr WalkTable walkTable()
+{
+    return {colourVariants<Simd, Tex::None>(), colourVariants<Simd, Tex::Perspective>(),
+            colourVariants<Simd, Tex::Affine>()};
+}
+
+constexpr WalkTable kWalkers = walkTable<true>();
+constexpr WalkTable kReferenceWalkers = walkTable<false>();
 
 inline std::int32_t channel(std::uint32_t colour, int shift)
 {
@@ -327,8 +550,10 @@ std::int32_t fixX(float x)
 
 std::int32_t fixDepth(float z) { return toInt(z * 4194304.0f + 128.0f); }
 
-void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
-                 std::uint32_t mode, const SoftTexture* texture)
+namespace {
+
+void fill(const WalkTable& walkers, const RasterSurface& surface,
+          const ScreenVertex* const* vertices, int n, std::uint32_t mode, const SoftTexture* texture)
 {
     if (n < 1 || n > 31 || surface.colour == nullptr)
         return;
@@ -350,7 +575,7 @@ void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertic
     const Tex tex = !texture ? Tex::None : (mode & PF_AFFINE) ? Tex::Affine : Tex::Perspective;
     const Col col = flat ? Col::Flat : textureOnly ? Col::TextureOnly : Col::Gouraud;
     const unsigned depthKind = (mode >> 21) & 3; // PF_NO_ZTEST, PF_NO_ZWRITE
-    const WalkFn fn = kWalkers[static_cast<int>(tex)][static_cast<int>(col)][depthKind];
+    const WalkFn fn = walkers[static_cast<int>(tex)][static_cast<int>(col)][depthKind];
 
     int top = 0;
     for (int i = 1; i < n; ++i)
@@ -406,6 +631,20 @@ void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertic
     }
 
     fn(surface, pv.data(), n, top, pc);
+}
+
+} // namespace
+
+void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
+                 std::uint32_t mode, const SoftTexture* texture)
+{
+    fill(kWalkers, surface, vertices, n, mode, texture);
+}
+
+void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices,
+                          int n, std::uint32_t mode, const SoftTexture* texture)
+{
+    fill(kReferenceWalkers, surface, vertices, n, mode, texture);
 }
 
 void drawLine(const RasterSurface& surface, const ScreenVertex& from, const ScreenVertex& to)

@@ -18,7 +18,12 @@ struct SoftTexture {
     std::unique_ptr<std::uint16_t[]> texels; // kSide * kSide
 };
 
-// What the rasteriser draws into: the colour buffer, the current depth half and the depth bias.
+// Spare pixels the colour and depth buffers carry past their end: the span loops work in
+// blocks of eight and may read and write back (unchanged) up to seven pixels past a span.
+inline constexpr int kRasterPadding = 8;
+
+// What the rasteriser draws into: the colour buffer, the current depth half and the depth
+// bias. Both buffers hold width * height pixels plus kRasterPadding.
 struct RasterSurface {
     std::uint16_t* colour = nullptr;
     std::uint16_t* depth = nullptr;
@@ -43,6 +48,11 @@ std::int32_t fixDepth(float z);
 // writes outside the buffers.
 void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
                  std::uint32_t mode, const SoftTexture* texture);
+
+// The same polygon through span loops that draw one pixel at a time: the plain statement of
+// the arithmetic, which the eight-pixel loops must match bit for bit (tests compare them).
+void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices,
+                          int n, std::uint32_t mode, const SoftTexture* texture);
 
 // One pixel per row from a to b with Gouraud colour, depth-tested and depth-written.
 void drawLine(const RasterSurface& surface, const ScreenVertex& a, const ScreenVertex& b);

@@ -63,10 +63,12 @@ bool SoftRasterTarget::setSize(int width, int height)
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::unique_ptr<std::uint16_t[]> colour(new (std::nothrow) std::uint16_t[pixels]);
-    std::unique_ptr<std::uint16_t[]> depth(new (std::nothrow) std::uint16_t[2 * pixels]);
+    std::unique_ptr<std::uint16_t[]> colour(new (std::nothrow) std::uint16_t[pixels + kRasterPadding]);
+    std::unique_ptr<std::uint16_t[]> depth(new (std::nothrow) std::uint16_t[2 * pixels + kRasterPadding]);
     if (!colour || !depth)
         return false;
+    std::fill_n(colour.get() + pixels, kRasterPadding, 0);
+    std::fill_n(depth.get() + 2 * pixels, kRasterPadding, 0);
 
     width_ = pitch_ = width;
     height_ = height;

@@ -85,7 +85,7 @@ float maxDifference(const Matrix& a, const ag::Mat& b) {
 }
 
 TEST_F(ModelData, SkeletonSampledByTheGameIsThePoseMeant) {
-    for (int i : {0, 3}) {
+    for (int i = 0; i < ag::kCharacterCount; ++i) {
         Model model;
         ASSERT_EQ(model.load(characterFile(i).c_str(), nullptr), 0);
         ASSERT_NE(model.root, nullptr);
@@ -96,7 +96,7 @@ TEST_F(ModelData, SkeletonSampledByTheGameIsThePoseMeant) {
             for (int frame : {motion.first, motion.first + 1, mid, motion.last - 1, motion.last}) {
                 model.pose(kMotions[m], float(frame - motion.first) / 30.0f, 1.0f);
                 model.root->compose(Matrix::identity());
-                auto meant = ag::composePose(ag::characterPose(frame));
+                auto meant = ag::composePose(ag::characterPose(frame, i));
                 for (int b = 0; b < ag::kBoneCount; ++b) {
                     Bone* bone = model.root->findByName(ag::kBoneNames[b]);
                     ASSERT_NE(bone, nullptr) << ag::kBoneNames[b];

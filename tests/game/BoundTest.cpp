@@ -8,6 +8,7 @@
 
 #include "app/Log.h"
 #include "scene/Bound.h"
+#include "game/Fixtures.h"
 
 namespace tessary {
 namespace {
@@ -126,29 +127,18 @@ namespace {
 // A collision scene of two nodes, the second a unit cube lifted by 10 along the file's z
 // (which is the game's y); the first node has a face naming a vertex it does not have.
 TEST(Bound, LoadsOnePiecePerNodeWithTheAxisSwapAndSkipsBadFaces) {
-    std::string cube = "*GEOMOBJECT {\n*NODE_NAME \"box\"\n*MESH {\n*MESH_NUMVERTEX 8\n"
-                       "*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
-    for (int i = 0; i < 8; ++i)
-        cube += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i & 1) + " " +
-                std::to_string((i >> 1) & 1) + " " + std::to_string(10 + ((i >> 2) & 1)) + "\n";
-    cube += "}\n*MESH_FACE_LIST {\n";
-    // Faces wound clockwise seen from outside in the file's space; the reader reverses them.
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (int i = 0; i < 12; ++i)
-        cube += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
-                " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
-    cube += "}\n}\n}\n";
+    std::string cube = test::aseBox("box", {0, 0, 10}, {1, 1, 11});
     std::string bad = "*GEOMOBJECT {\n*NODE_NAME \"bad\"\n*MESH {\n*MESH_NUMVERTEX 3\n"
                       "*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
                       "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n}\n"
                       "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 7\n}\n}\n}\n";
-    auto path = std::filesystem::temp_directory_path() / "tessary_bound_test.ase";
+    auto dir = test::testFolder();
+    auto path = dir / "bound.ase";
     std::ofstream(path) << bad << cube;
     resetFileWarnings();
     Bound bound;
     bound.load(path.string(), Matrix::identity());
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(warningCount(), 1);
     ASSERT_EQ(bound.pieces().size(), 1u);
     EXPECT_EQ(bound.pieces()[0].planes.size(), 6u);

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/SineTable.h"
+#include "game/Fixtures.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "scene/Camera.h"
@@ -74,8 +75,7 @@ TEST(Camera, ConfigurationKeysAndDefaults) {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "tessary_menu_test";
-        std::filesystem::create_directories(dir_);
+        dir_ = test::testFolder();
         std::ofstream(dir_ / "startup.txt") << "[title ]\n"
                                                "[reset ]\nResetObject\n"
                                                "[more ]\nCreateObject camera \"\"\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
@@ -16,21 +17,6 @@
 namespace tessary {
 namespace {
 
-// A stage 300 units across with its top at y = 0, as an ASE box (z up in the file).
-std::string stageScene() {
-    std::string s = "*GEOMOBJECT {\n*NODE_NAME \"stage\"\n*MESH {\n*MESH_NUMVERTEX 8\n"
-                    "*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
-    for (int i = 0; i < 8; ++i)
-        s += "*MESH_VERTEX " + std::to_string(i) + " " + (i & 1 ? "150" : "-150") + " " +
-             (i & 2 ? "150" : "-150") + " " + (i & 4 ? "0" : "-30") + "\n";
-    s += "}\n*MESH_FACE_LIST {\n";
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (int i = 0; i < 12; ++i)
-        s += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
-             " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
-    return s + "}\n}\n}\n";
-}
 
 // The title waits for space; the game puts a walker in the middle and, at the far edge, a
 // striker facing a victim with the drop right behind it.
@@ -67,12 +53,11 @@ constexpr char Keys[] =
 class PlayRoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "tessary_play_round";
-        std::filesystem::create_directories(dir_);
+        dir_ = test::testFolder();
         std::ofstream(dir_ / "startup.txt") << Script;
         std::ofstream(dir_ / "figure.txt") << Figure;
         std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
-        std::ofstream(dir_ / "stage.ase") << stageScene();
+        std::ofstream(dir_ / "stage.ase") << test::aseBox("stage", {-150, -150, -30}, {150, 150, 0});
         setDataDirectory(dir_.string());
         platform::resetKeyboard();
         std::string error;

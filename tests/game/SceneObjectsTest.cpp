@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/Application.h"
+#include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
 #include "model/Model.h"
@@ -14,34 +15,17 @@
 namespace tessary {
 namespace {
 
-// A unit-scaled box node of an ASE scene, 100 wide, its top at the file's z = 0 (the game's
-// y = 0).
-std::string boxNode(const char* name) {
-    std::string s = std::string("*GEOMOBJECT {\n*NODE_NAME \"") + name +
-                    "\"\n*MESH {\n*MESH_NUMVERTEX 8\n*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
-    for (int i = 0; i < 8; ++i)
-        s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i & 1 ? 50 : -50) + " " +
-             std::to_string(i & 2 ? 50 : -50) + " " + std::to_string(i & 4 ? 0 : -20) + "\n";
-    s += "}\n*MESH_FACE_LIST {\n";
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (int i = 0; i < 12; ++i)
-        s += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
-             " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
-    return s + "}\n}\n}\n";
-}
+// A stage 100 units across with its top at the game's y = 0.
+std::string stageBox(const char* name) { return test::aseBox(name, {-50, -50, -20}, {50, 50, 0}); }
 
 class SceneObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessary_objects_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        dir_ = test::testFolder();
         write("figure.txt", "loadmodel figure.ase\naddmotion walk 0 30\naddmotion butt 30 45\nend\n");
         write("figure.ase", "*SCENE {\n*SCENE_FIRSTFRAME 0\n*SCENE_LASTFRAME 45\n"
                             "*SCENE_FRAMESPEED 30\n}\n");
-        write("stage.ase", boxNode("stage"));
+        write("stage.ase", stageBox("stage"));
         setDataDirectory(dir_.string());
         registerGameClasses();
         Options options;
@@ -105,7 +89,7 @@ TEST_F(SceneObjectsTest, PlayersAreToonShadedAndFallBackToTheArrowKeys) {
 }
 
 TEST_F(SceneObjectsTest, GroundCollidesWithItsBoundFileOrItsModel) {
-    write("other.ase", boxNode("a") + boxNode("b"));
+    write("other.ase", stageBox("a") + stageBox("b"));
     auto* own = make<Ground>("ground", "*fname stage.ase");
     auto* other = make<Ground>("ground", "*fname stage.ase *bound_fname other.ase");
     ASSERT_TRUE(own && other);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "gl_Support.h"
 
@@ -101,6 +103,30 @@ TEST_F(GlGameScene, BothBackEndsShowTheSameFrames) {
                         d.meanAbs[0], d.meanAbs[1], d.meanAbs[2], d.blocksApart, d.blocks);
         }
     }
+}
+
+// A display without OpenGL (SDL's dummy driver): by default the game falls back to the
+// software renderer; asked for gl it stops with one clear line.
+TEST_F(GlGameScene, WithoutOpenGLAutoFallsBackAndGlFails) {
+    const auto run = [&](const std::string& renderer) {
+        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    std::string(TESSARY_BINARY_DIR) +
+                                    "/tessary --mute --frames 2 --stats --renderer " + renderer +
+                                    " --data " + TESSARY_BINARY_DIR + " >" +
+                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+        const int status = std::system(command.c_str());
+        std::ifstream out(dir / "out.txt"), err(dir / "err.txt");
+        return std::tuple{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          std::string(std::istreambuf_iterator<char>(out), {}),
+                          std::string(std::istreambuf_iterator<char>(err), {})};
+    };
+    const auto [autoStatus, autoOut, autoErr] = run("auto");
+    EXPECT_EQ(autoStatus, 0) << autoErr;
+    EXPECT_NE(autoOut.find("renderer soft"), std::string::npos) << autoOut;
+    const auto [glStatus, glOut, glErr] = run("gl");
+    EXPECT_NE(glStatus, 0);
+    EXPECT_NE(glErr.find("OpenGL 3.3"), std::string::npos) << glErr;
+    EXPECT_EQ(std::count(glErr.begin(), glErr.end(), '\n'), 1) << glErr;
 }
 
 } // namespace

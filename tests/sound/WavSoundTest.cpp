@@ -233,3 +233,39 @@ TEST(WavSound, MissingFileFailsTheLoad) {
     EXPECT_FALSE(sound.load("/nonexistent/tessary/none.wav", false));
     EXPECT_EQ(sound.slot(), 0);
 }
+
+TEST(WavSound, RandomDamageNeverCrashesAndRefusalsSayWhy) {
+    const Bytes originals[] = {
+        pcmWav(2, 16, 22050, ramp(3000)),
+        pcmWav(1, 8, 11025, ramp(777)),
+        adpcmWav(1, 1017, 512, ramp(1300)),
+        adpcmWav(2, 17, 24, ramp(100)),
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 400; ++round) {
+        Bytes file = originals[round % 4];
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % file.size();
+            if (next() % 8 == 0) {
+                file.resize(at + 1);  // truncated
+            } else {
+                file[at] = static_cast<std::uint8_t>(next() >> 24);
+            }
+        }
+        TempFile f(file);
+        FakeDevice device;
+        WavSound sound(&device);
+        if (sound.load(f.name(), true)) {
+            sound.play(round % 2 == 0);
+            for (int cursor : {30000, 70000, 20000, 60000}) {
+                device.setCursor(cursor);
+                sound.refill();
+            }
+        }
+        tessary::resetFileWarnings();
+        WavSound whole(&device);
+        if (!whole.load(f.name(), false)) EXPECT_EQ(tessary::warningCount(), 1) << round;  // says why
+    }
+}

@@ -165,7 +165,8 @@ std::string writeAse(const AseSceneDesc& scene) {
                 o.line(3, text);
             }
             o.line(2, "}");
-            // The file's winding is the reverse of the game's once y and z are exchanged.
+            // The file's winding is the reverse of the game's once y and z are exchanged:
+            // the file's corners A, B, C are the game's corners 0, 2, 1.
             auto order = [](const AseFace&, int k) { return k == 0 ? 0 : 3 - k; };
             o.line(2, "*MESH_FACE_LIST {");
             for (size_t i = 0; i < n.faces.size(); ++i) {

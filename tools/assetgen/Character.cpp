@@ -43,12 +43,16 @@ struct Angles {
     float legL = 0, legR = 0;
 };
 
+constexpr float Angles::*kAngleFields[] = {
+    &Angles::pelvisPitch, &Angles::pelvisYaw, &Angles::pelvisRoll, &Angles::bob,    &Angles::lunge,
+    &Angles::spinePitch,  &Angles::headPitch, &Angles::headRoll,   &Angles::headYaw, &Angles::swingL,
+    &Angles::swingR,      &Angles::outL,      &Angles::outR,       &Angles::legL,    &Angles::legR};
+static_assert(sizeof(kAngleFields) / sizeof(kAngleFields[0]) * sizeof(float) == sizeof(Angles),
+              "every field of a pose blends");
+
 Angles lerp(const Angles& a, const Angles& b, float t) {
     Angles r;
-    const float* pa = &a.pelvisPitch;
-    const float* pb = &b.pelvisPitch;
-    float* pr = &r.pelvisPitch;
-    for (size_t i = 0; i < sizeof(Angles) / sizeof(float); ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+    for (auto field : kAngleFields) r.*field = a.*field + (b.*field - a.*field) * t;
     return r;
 }
 
@@ -74,13 +78,39 @@ float smoothstep(float e0, float e1, float x) {
 
 constexpr float kTau = 2 * kPi;
 
-Angles stance(float f) {  // 30-frame breath
+// The stance is each figure's own: it is what the title screen shows (its first frame), and
+// players leave it at once for the shared idle.
+Angles stance(float f, int variant) {  // 30-frame breath around a pose of the figure's own
     float s = std::sin(kTau * f / 30);
     Angles a;
     a.bob = 0.3f * s;
     a.spinePitch = 2 * s;
     a.outL = a.outR = 14 + 4 * s;
     a.headRoll = 4 + 2 * s;
+    switch (variant) {
+    case 0:  // waves
+        a.outR = 100 + 15 * std::sin(2 * kTau * f / 30);
+        a.swingR = 25;
+        a.headRoll = -8 + 2 * s;
+        break;
+    case 1:  // fists on the hips
+        a.outL = a.outR = 45 + 3 * s;
+        a.swingL = a.swingR = -25;
+        a.headRoll = -8 + 2 * s;
+        a.pelvisYaw = 8;
+        break;
+    case 2:  // both arms up for joy, looking up
+        a.outL = a.outR = 80 + 8 * s;
+        a.bob = 0.6f + 0.6f * s;
+        a.headPitch = -10;
+        break;
+    default:  // points ahead, head tilted
+        a.swingL = 45;
+        a.outL = 65;
+        a.headRoll = 14 + 2 * s;
+        a.pelvisYaw = -10;
+        break;
+    }
     return a;
 }
 
@@ -96,13 +126,13 @@ Angles idle(float f) {  // 60-frame sway
     return a;
 }
 
-Angles walk(float f) {  // 12-frame waddle
-    float s = std::sin(kTau * f / 12);
+Angles walk(float f) {  // 10-frame waddle: short legs take quick steps at ~110 units/s
+    float s = std::sin(kTau * f / 10);
     Angles a;
-    a.legL = 40 * s;
-    a.legR = -40 * s;
-    a.swingL = -35 * s;
-    a.swingR = 35 * s;
+    a.legL = 50 * s;
+    a.legR = -50 * s;
+    a.swingL = -40 * s;
+    a.swingR = 40 * s;
     a.bob = 1.2f * std::fabs(s);
     a.pelvisRoll = 6 * s;
     a.spinePitch = 8;
@@ -174,7 +204,7 @@ const std::vector<Motion>& characterMotions() {
     static const std::vector<Motion> motions = {
         {"\xB1\xE2\xBA\xBB", 0, 30},                      // stance
         {"\xB1\xE2\xBA\xBB" "1", 40, 100},                // idle
-        {"\xB0\xC8\xB1\xE2", 110, 122},                   // walk
+        {"\xB0\xC8\xB1\xE2", 110, 120},                   // walk
         {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 142},           // headbutt
         {"\xB9\xDA\xC4\xA1\xB1\xE2-", 150, 159},          // recovery
         {"\xB8\xC2\xB1\xE2", 170, 182},                   // struck
@@ -185,12 +215,13 @@ const std::vector<Motion>& characterMotions() {
 
 int characterLastFrame() { return characterMotions().back().last; }
 
-Pose characterPose(int frame) {
+Pose characterPose(int frame, int variant) {
     using Fn = Angles (*)(float);
-    static const Fn fns[] = {stance, idle, walk, headbutt, recover, struck, fall};
+    static const Fn shared[] = {idle, walk, headbutt, recover, struck, fall};
     const auto& m = characterMotions();
-    for (size_t i = 0; i < m.size(); ++i)
-        if (frame >= m[i].first && frame <= m[i].last) return toPose(fns[i](float(frame - m[i].first)));
+    if (frame >= m[0].first && frame <= m[0].last) return toPose(stance(float(frame - m[0].first), variant));
+    for (size_t i = 1; i < m.size(); ++i)
+        if (frame >= m[i].first && frame <= m[i].last) return toPose(shared[i - 1](float(frame - m[i].first)));
     return toPose(Angles{});
 }
 
@@ -239,7 +270,7 @@ AseSceneDesc characterScene(int variant) {
         bone.helper = true;
         bone.world.setRow(3, restWorld(b));
         for (int f = 0; f <= scene.lastFrame; ++f) {
-            Pose p = characterPose(f);
+            Pose p = characterPose(f, variant);
             bone.posKeys.push_back({f, p[b].pos});
             bone.rotKeys.push_back({f, p[b].rot});
         }
@@ -254,7 +285,7 @@ AseSceneDesc characterScene(int variant) {
                  [](Vec3 p) { return blend(Spine, Pelvis, std::clamp((p.y + 9) / 5, 0.0f, 1.0f)); });
     for (int side : {1, -1}) {
         int arm = side > 0 ? LArm : RArm, leg = side > 0 ? LLeg : RLeg;
-        mb.ellipsoid({5.0f * side, -5.2f, 0}, {1.9f, 3.6f, 1.9f}, 6, 8, armUv,
+        mb.ellipsoid({5.0f * side, -5.8f, 0}, {2.0f, 4.2f, 2.0f}, 6, 8, armUv,
                      [arm](Vec3 p) { return p.y > -2.8f ? blend(arm, Spine, 0.7f) : rigid(arm); });
         mb.ellipsoid({2.7f * side, -12.4f, -0.6f}, {2.5f, 2.8f, 3.2f}, 6, 8, legUv,
                      [leg](Vec3 p) { return p.y > -10.4f ? blend(leg, Pelvis, 0.6f) : rigid(leg); });

@@ -19,8 +19,9 @@ struct BonePose {
 };
 using Pose = std::array<BonePose, kBoneCount>;
 
-// The pose meant at a frame of the character's timeline (30 frames a second).
-Pose characterPose(int frame);
+// The pose meant at a frame of a character's timeline (30 frames a second). Only the stance
+// differs between the four figures.
+Pose characterPose(int frame, int variant);
 // Bone to model space of a pose (composed down the chain).
 std::array<Mat, kBoneCount> composePose(const Pose& pose);
 

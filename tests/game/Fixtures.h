@@ -1,0 +1,42 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/Vector.h"
+
+namespace tessary::test {
+
+// An ASE geometry node holding an axis-aligned box from lo to hi, given in the file's own
+// z-up space (the game reads it with y and z exchanged). Its twelve faces are wound as the
+// collision reader expects, so every plane it builds faces out of the box.
+inline std::string aseBox(const char* name, const Vector& lo, const Vector& hi) {
+    std::string s = std::string("*GEOMOBJECT {\n*NODE_NAME \"") + name +
+                    "\"\n*MESH {\n*MESH_NUMVERTEX 8\n*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
+    for (int i = 0; i < 8; ++i)
+        s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i & 1 ? hi.x : lo.x) +
+             " " + std::to_string(i & 2 ? hi.y : lo.y) + " " +
+             std::to_string(i & 4 ? hi.z : lo.z) + "\n";
+    s += "}\n*MESH_FACE_LIST {\n";
+    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    for (int i = 0; i < 12; ++i)
+        s += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(faces[i][0]) +
+             " B: " + std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) + "\n";
+    return s + "}\n}\n}\n";
+}
+
+// A fresh temporary folder for the running test alone: CTest runs the cases of one program in
+// parallel, so a folder shared between cases would be removed under another's feet.
+inline std::filesystem::path testFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tessary_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace tessary::test
