@@ -157,7 +157,7 @@ void Application::frame(int) {
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
-    const std::uint32_t gap = static_cast<std::uint32_t>(now - lastFrameMs_);
+    const std::uint32_t gap = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
     float step = static_cast<float>(gap * 0.001);
     if (step > 0.1f) step = 0.1f;
