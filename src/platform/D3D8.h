@@ -4,8 +4,9 @@
 // back-end makes, implemented on OpenGL 3.3 core through an SDL GL context.
 //
 // The device renders into a frame buffer object of its own (the back buffer); present
-// copies it to the window. Vertices are pre-transformed (screen x, y, depth z, rhw), with
-// pixel centres on integer coordinates; texturing stays perspective-correct through rhw.
+// copies it to the window. Vertices are pre-transformed (screen x, y, depth z, rhw) and
+// cover the pixels the software rasteriser would fill; texturing stays perspective-correct
+// through rhw.
 
 #include <cstdint>
 #include <memory>

@@ -173,3 +173,23 @@ TEST(MeshPrepare, InsideClaimIsCheckedAgainstThePose) {
     ASSERT_EQ(s.device.polygons.size(), 1u);
     for (const auto& v : s.device.polygons[0].vertices) EXPECT_LT(v.x, 640.0f);
 }
+
+TEST(Toon, OutlineLeavingTheViewOfAnInsideMeshIsClipped) {
+    Scene s;
+    // Near the right edge (screen x 600 to 630), outlines pushed 80 units further right.
+    Mesh m = meshOf(s.bone, {{600, -100, 2}, {560, 100, 2}, {620, 100, 2}}, {{1, 0, 0}},
+                    {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
+    m.buildEdges();
+    m.setOutlineWidth(80.0f);
+    ASSERT_EQ(m.prepare(s.view, VIEW_NO_CLIP_MASK), VIEW_NO_CLIP_MASK);
+    // Trivially accepted vertices carry no plane distances; stale ones must not be used.
+    for (int i = 0; i < 3; ++i)
+        for (float& d : Mesh::vertexBuffer()[i].distance) d = 1e6f;
+    m.draw(s.view, VIEW_NO_CLIP_MASK, DRAW_TOON);
+    ASSERT_EQ(s.device.polygons.size(), 4u);  // the lit face and three clipped outlines
+    for (const auto& p : s.device.polygons)
+        for (const auto& v : p.vertices) {
+            EXPECT_GE(v.x, 0.0f);
+            EXPECT_LT(v.x, 640.0f);
+        }
+}
