@@ -24,7 +24,8 @@ protected:
         EXPECT_TRUE(app.createDevices());
         theApp = &app;
     }
-    ~SceneData() override { theApp = nullptr; }
+    // No destructor clearing theApp: the objects hand their models back through it while the
+    // application destroys them, and the application clears it afterwards.
 
     static Options softOptions() {
         Options o;
