@@ -1,4 +1,5 @@
 #include "Image.h"
+#include "Bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +25,6 @@ void Image::fillRect(int x0, int y0, int x1, int y1, Rgb c) {
 }
 
 namespace {
-
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
 
 Bytes bmpHeaders(int w, int h, int bits, uint32_t paletteBytes) {
     uint32_t row = ((w * bits / 8) + 3) & ~3u;

@@ -1,4 +1,5 @@
 #include "Zip.h"
+#include "Bytes.h"
 
 #include <cstdio>
 #include <zlib.h>
@@ -6,15 +7,6 @@
 namespace tessary::assetgen {
 
 namespace {
-
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
 
 // 2002-02-04 02:30, in DOS date and time fields: a fixed stamp keeps builds reproducible.
 constexpr uint16_t kDosTime = (2 << 11) | (30 << 5);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace tessary::assetgen {
+#include "Bytes.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace tessary::assetgen {
 
 // A ZIP archive written in one piece: every entry carries its CRC and sizes in its local
 // header (no data descriptors), stored or deflated as asked.
