@@ -6,34 +6,13 @@
 #include "app/View.h"
 #include "model/Mesh.h"
 #include "render/RenderDevice.h"
+#include "support/RecordingDevice.h"
 
 using namespace tessary;
 
 namespace {
 
-// Keeps what reaches the device, to check what the toon draw submitted.
-class RecordingDevice : public RenderDevice {
-public:
-    struct Polygon {
-        std::vector<ScreenVertex> vertices;
-        std::uint32_t mode;
-        TextureHandle texture;
-    };
-    std::vector<Polygon> polygons;
-
-    void clear(std::uint32_t) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void present() override {}
-    TextureHandle createTexture(const TextureImage&) override { return 0; }
-    void releaseTexture(TextureHandle) override {}
-    void drawPolygon(const ScreenVertex* const* v, std::uint32_t mode, TextureHandle texture) override {
-        Polygon p{{}, mode, texture};
-        for (std::uint32_t i = 0; i < (mode & PF_VERTEX_COUNT); ++i) p.vertices.push_back(*v[i]);
-        polygons.push_back(p);
-    }
-    void drawLine(const ScreenVertex*, const ScreenVertex*, std::uint32_t) override {}
-};
+using test::RecordingDevice;
 
 struct Scene {
     RecordingDevice device;

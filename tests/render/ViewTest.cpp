@@ -6,37 +6,12 @@
 
 #include "app/SineTable.h"
 #include "app/View.h"
+#include "support/RecordingDevice.h"
 
 namespace tessary {
 namespace {
 
-// Keeps a copy of everything drawn.
-class RecordingDevice : public RenderDevice {
-public:
-    struct Polygon {
-        std::vector<ScreenVertex> vertices;
-        std::vector<const ScreenVertex*> pointers;
-        std::uint32_t mode;
-        TextureHandle texture;
-    };
-    std::vector<Polygon> polygons;
-
-    void clear(std::uint32_t) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void present() override {}
-    TextureHandle createTexture(const TextureImage&) override { return 0; }
-    void releaseTexture(TextureHandle) override {}
-    void drawPolygon(const ScreenVertex* const* v, std::uint32_t mode, TextureHandle t) override {
-        Polygon p{{}, {}, mode, t};
-        for (std::uint32_t i = 0; i < (mode & PF_VERTEX_COUNT); ++i) {
-            p.vertices.push_back(*v[i]);
-            p.pointers.push_back(v[i]);
-        }
-        polygons.push_back(std::move(p));
-    }
-    void drawLine(const ScreenVertex*, const ScreenVertex*, std::uint32_t) override {}
-};
+using test::RecordingDevice;
 
 class ViewTest : public ::testing::Test {
 protected:
