@@ -177,6 +177,10 @@ void Application::frame(int) {
 }
 
 void Application::updateScene(float step) {
+    if (pauseKeeper_) {
+        pauseKeeper_->update(step);
+        return;
+    }
     // Indices, not iterators: join and destructors may queue further objects.
     for (std::size_t i = 0; i < pendingAdd_.size(); ++i) {
         GameObject* object = pendingAdd_[i];
@@ -291,8 +295,16 @@ bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
-    if (currentStream_) currentStream_->play(loop);
+    if (currentStream_) {
+        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        currentStream_->play(loop);
+    }
     return true;
+}
+
+void Application::setStreamVolume(int volume) {
+    streamVolume_ = volume;
+    if (currentStream_) currentStream_->setVolume(volume);
 }
 
 void Application::stopStream() {

@@ -72,6 +72,7 @@ void scancodeEvent(int scancode, bool down) {
     } else {
         switch (scancode) {
             case SDL_SCANCODE_SPACE: vk = VK_SPACE; break;
+            case SDL_SCANCODE_PAUSE: vk = VK_PAUSE; break;
             case SDL_SCANCODE_LEFT: vk = VK_LEFT; break;
             case SDL_SCANCODE_UP: vk = VK_UP; break;
             case SDL_SCANCODE_RIGHT: vk = VK_RIGHT; break;
@@ -90,6 +91,7 @@ void resetKeyboard() {
 
 int keyCodeFromName(std::string_view name) {
     if (name == "space") return VK_SPACE;
+    if (name == "pause") return VK_PAUSE;
     if (name == "left") return VK_LEFT;
     if (name == "up") return VK_UP;
     if (name == "right") return VK_RIGHT;

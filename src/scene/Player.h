@@ -19,6 +19,8 @@ public:
     void control(float dt) override;
     // Key set 0 to 3 (arrows, WASD, TFGH, IJKL); any other value falls back to 0 with a warning.
     void selectKeySet(int keyType);
+    // The headbutt key of a key set (0 to 3).
+    static int buttKey(int keyType);
 
     int keyType() const { return keyType_; }
     float speed() const { return speed_; }
