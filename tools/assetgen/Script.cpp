@@ -40,6 +40,8 @@ std::string startupScript() {
     s += "// knock-outs; P pauses, and from the pause R plays the round again.\n\n";
 
     s += "[ title ]\n";
+    s += "// Coming back from a round, the title replaces it.\n";
+    s += "ResetObject\n";
     s += create("camera", "*pivot 0 48 -205 *target 0 44 0 *fov 58 *noise");
     s += ground();
     s += create("decoration", "*fname logo.ase *pos 0 71 -30");
