@@ -76,7 +76,7 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
     const float mid = Overlay::kWidth / 2;
     if (rules.suddenDeath()) {
         o.centredText(mid, 8, "SUDDEN DEATH", 2, kGold);
-    } else if (rules.timeLimit() > 0) {
+    } else if (rules.timeLimit() > 0 && round.phase() != Round::Phase::Won) {
         const int left = int(std::ceil(rules.timeLeft(round.playTime())));
         char clock[16];
         std::snprintf(clock, sizeof clock, "%d:%02d", left / 60, left % 60);
@@ -95,13 +95,14 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             break;
         case Round::Phase::Won: {
             const int winner = rules.winner();
-            band(o, 118, 96);
-            o.rect(0, 118, Overlay::kWidth, 4, kSeats[winner].colour);
-            o.rect(0, 210, Overlay::kWidth, 4, kSeats[winner].colour);
-            o.centredText(mid, 134, std::string(kSeats[winner].name) + " WINS!", 5, kSeats[winner].colour);
-            // Blinks twice a second once it is there.
+            // High on the screen, so the stage and the winner stay in view below.
+            band(o, 40, 76);
+            o.rect(0, 40, Overlay::kWidth, 3, kSeats[winner].colour);
+            o.rect(0, 113, Overlay::kWidth, 3, kSeats[winner].colour);
+            o.centredText(mid, 52, std::string(kSeats[winner].name) + " WINS!", 5, kSeats[winner].colour);
+            // Blinks once a second once it is there.
             if (round.prompting() && std::fmod(round.phaseTime(), 1.0f) < 0.7f)
-                o.centredText(mid, 184, "PRESS SPACE", 2, kWhite);
+                o.centredText(mid, 94, "PRESS SPACE", 2, kWhite);
             break;
         }
     }

@@ -142,9 +142,17 @@ void Round::update(float dt) {
             }
             break;
         case Phase::Won:
+            celebrate();
             if (before >= kPromptDelay && keys_.pressed(MenuKeys::Start)) leaveFor(title_);
             break;
     }
+}
+
+void Round::celebrate() {
+    // The winner jumps for joy whenever it stands on the ground again.
+    Player* winner = players_[rules_.winner()];
+    if (winner && !winner->busy() && std::fabs(winner->velocity().y) < 1.0f)
+        winner->setVelocity({0.0f, 160.0f, 0.0f});
 }
 
 void Round::draw(View& view, std::uint32_t) {

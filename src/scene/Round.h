@@ -59,6 +59,7 @@ private:
     void setPaused(bool on);
     void leaveFor(const std::string& section);
     void sound(const std::string& name) const;
+    void celebrate();
 
     RoundRules rules_{0xF, 5, 0.0f};
     int targetScore_ = 5;
