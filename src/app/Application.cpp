@@ -26,6 +26,14 @@ Application* theApp = nullptr;
 
 namespace {
 
+// With the real clock the game advances in updates of 1/60 s. Time is counted in thirds of a
+// millisecond, in which the millisecond clock adds up to whole updates exactly.
+constexpr std::uint32_t kUpdateTicks = 50;
+constexpr float kUpdateStep = 1.0f / 60.0f;
+// A machine that falls behind runs at most this many updates (a tenth of a second) before
+// the next draw; time beyond that is dropped.
+constexpr std::uint32_t kMaxCatchUp = 6;
+
 // Removes the first occurrence, keeping the order of the others.
 void eraseFirst(std::vector<GameObject*>& list, GameObject* object) {
     const auto it = std::find(list.begin(), list.end(), object);
@@ -116,6 +124,7 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    displayPaced_ = renderer_->presentWaitsForDisplay();
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
                                .stepMs = options_.stepMs,
@@ -159,21 +168,56 @@ void Application::frame(int) {
     // Unsigned difference: right across the clock's wrap, and never negative.
     const std::uint32_t gap = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
-    float step = static_cast<float>(gap * 0.001);
-    if (step > 0.1f) step = 0.1f;
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
-    updateScene(step);
+    if (options_.stepMs > 0) {
+        // A fixed step: one update of it per frame, however long the frame takes.
+        float step = static_cast<float>(gap * 0.001);
+        if (step > 0.1f) step = 0.1f;
+        updateScene(step);
+    } else {
+        for (std::uint32_t due = updatesDue(gap); due > 0; --due) updateScene(kUpdateStep);
+    }
     drawScene();
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    if (options_.stats)
+    if (options_.stats) {
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(
                                   std::chrono::steady_clock::now() - started)
                                   .count());
+        pacingStats_.frameEnded(started, updatesRun_);
+    }
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
+}
+
+std::uint32_t Application::updatesDue(std::uint32_t gapMs) {
+    if (displayPaced_) {
+        // A driver may take the wait for the display and not keep it (vblank_mode=0, a
+        // display without refresh): frames then come far quicker than any 60 Hz display
+        // shows them, and from then on the clock paces them.
+        quickFrames_ = gapMs < 8 ? quickFrames_ + 1 : 0;
+        if (quickFrames_ >= 10) displayPaced_ = false;
+    }
+    // A display that paces the frames shows them 16 or 17 ms apart: one update each, so the
+    // clock's phase drifting against the display's never gives a frame two updates and the
+    // next none.
+    if (displayPaced_ && (gapMs == 16 || gapMs == 17))
+        backlog_ += kUpdateTicks;
+    else
+        backlog_ += 3 * std::min<std::uint32_t>(gapMs, 1000);
+    const std::uint32_t due = std::min(backlog_ / kUpdateTicks, kMaxCatchUp);
+    backlog_ %= kUpdateTicks;
+    return due;
+}
+
+std::optional<int> Application::nextFrameDue() const {
+    if (options_.stepMs > 0 || displayPaced_) return std::nullopt;
+    // The first whole millisecond at which the backlog reaches an update (wrapping like the
+    // clock).
+    return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) +
+                            (kUpdateTicks - backlog_ + 2) / 3);
 }
 
 void Application::updateScene(float step) {
@@ -196,6 +240,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
 
     sceneClock_ += step;

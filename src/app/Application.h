@@ -1,11 +1,13 @@
 #pragma once
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "app/PacingStats.h"
 #include "model/Vector.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +39,13 @@ public:
     // Works without a window (the software renderer then draws but shows nothing), which is
     // what tests of drawing objects use.
     bool createDevices();
-    // One frame: clamped step, update, draw, present.
+    // One frame: the updates that are due, then draw and present. With a fixed step (--step)
+    // one update of that step; with the real clock every update that became due since the
+    // last frame, each of 1/60 s, at most six of them.
     void frame(int) override;
     bool paint() override { return false; }
+    // With the real clock, when the next update is due; none while the display paces frames.
+    std::optional<int> nextFrameDue() const override;
 
     void updateScene(float step);
     void drawScene();
@@ -82,10 +88,14 @@ public:
 
     // Frames run so far, and with --stats how long each took in milliseconds.
     std::uint64_t framesRun() const { return framesRun_; }
+    std::uint64_t updatesRun() const { return updatesRun_; }
     const std::vector<float>& frameTimes() const { return frameTimes_; }
+    const PacingStats& pacingStats() const { return pacingStats_; }
     std::string rendererName() const;
 
 private:
+    // Adds the gap since the last frame to the backlog; returns the whole updates due.
+    std::uint32_t updatesDue(std::uint32_t gapMs);
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
     void registerArchives();
     void writeScreenshot();
@@ -96,6 +106,9 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
+    std::uint32_t backlog_ = 0;  // real-clock time not yet run as updates, in thirds of a ms
+    bool displayPaced_ = false;  // present waits for a 60 Hz display
+    int quickFrames_ = 0;        // frames in a row that came too soon for that
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;
     std::vector<GameObject*> pendingAdd_;
@@ -109,7 +122,9 @@ private:
     PositionTable positionsB_;
     PositionTable* frontPositions_ = &positionsA_;
     std::uint64_t framesRun_ = 0;
+    std::uint64_t updatesRun_ = 0;
     std::vector<float> frameTimes_;
+    PacingStats pacingStats_;
 };
 
 // The running application; set during start-up.
