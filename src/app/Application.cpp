@@ -26,14 +26,6 @@ Application* theApp = nullptr;
 
 namespace {
 
-// With the real clock the game advances in updates of 1/60 s. Time is counted in thirds of a
-// millisecond, in which the millisecond clock adds up to whole updates exactly.
-constexpr std::uint32_t kUpdateTicks = 50;
-constexpr float kUpdateStep = 1.0f / 60.0f;
-// A machine that falls behind runs at most this many updates (a tenth of a second) before
-// the next draw; time beyond that is dropped.
-constexpr std::uint32_t kMaxCatchUp = 6;
-
 // Removes the first occurrence, keeping the order of the others.
 void eraseFirst(std::vector<GameObject*>& list, GameObject* object) {
     const auto it = std::find(list.begin(), list.end(), object);
@@ -124,7 +116,7 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
-    displayPaced_ = renderer_->presentWaitsForDisplay();
+    pacer_.setDisplayPaced(renderer_->presentWaitsForDisplay());
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
                                .stepMs = options_.stepMs,
@@ -177,7 +169,8 @@ void Application::frame(int) {
         if (step > 0.1f) step = 0.1f;
         updateScene(step);
     } else {
-        for (std::uint32_t due = updatesDue(gap); due > 0; --due) updateScene(kUpdateStep);
+        for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
+            updateScene(FramePacer::kUpdateStep);
     }
     drawScene();
     if (renderer_) renderer_->present();
@@ -192,32 +185,10 @@ void Application::frame(int) {
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
 }
 
-std::uint32_t Application::updatesDue(std::uint32_t gapMs) {
-    if (displayPaced_) {
-        // A driver may take the wait for the display and not keep it (vblank_mode=0, a
-        // display without refresh): frames then come far quicker than any 60 Hz display
-        // shows them, and from then on the clock paces them.
-        quickFrames_ = gapMs < 8 ? quickFrames_ + 1 : 0;
-        if (quickFrames_ >= 10) displayPaced_ = false;
-    }
-    // A display that paces the frames shows them 16 or 17 ms apart: one update each, so the
-    // clock's phase drifting against the display's never gives a frame two updates and the
-    // next none.
-    if (displayPaced_ && (gapMs == 16 || gapMs == 17))
-        backlog_ += kUpdateTicks;
-    else
-        backlog_ += 3 * std::min<std::uint32_t>(gapMs, 1000);
-    const std::uint32_t due = std::min(backlog_ / kUpdateTicks, kMaxCatchUp);
-    backlog_ %= kUpdateTicks;
-    return due;
-}
-
 std::optional<int> Application::nextFrameDue() const {
-    if (options_.stepMs > 0 || displayPaced_) return std::nullopt;
-    // The first whole millisecond at which the backlog reaches an update (wrapping like the
-    // clock).
-    return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) +
-                            (kUpdateTicks - backlog_ + 2) / 3);
+    if (options_.stepMs > 0 || pacer_.displayPaced()) return std::nullopt;
+    // Wrapping like the clock.
+    return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) + pacer_.msToNextUpdate());
 }
 
 void Application::updateScene(float step) {

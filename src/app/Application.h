@@ -1,4 +1,5 @@
 #pragma once
+#include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PacingStats.h"
@@ -94,8 +95,6 @@ public:
     std::string rendererName() const;
 
 private:
-    // Adds the gap since the last frame to the backlog; returns the whole updates due.
-    std::uint32_t updatesDue(std::uint32_t gapMs);
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
     void registerArchives();
     void writeScreenshot();
@@ -106,9 +105,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
-    std::uint32_t backlog_ = 0;  // real-clock time not yet run as updates, in thirds of a ms
-    bool displayPaced_ = false;  // present waits for a 60 Hz display
-    int quickFrames_ = 0;        // frames in a row that came too soon for that
+    FramePacer pacer_;  // the real clock's updates
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;
     std::vector<GameObject*> pendingAdd_;
