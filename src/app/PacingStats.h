@@ -7,8 +7,8 @@ namespace tessary {
 
 // How well frames are paced, for --stats: game updates per second of real time, and the
 // processor time the whole process spends per frame (every thread, the pauses between frames
-// included). Both are taken from the end of the first frame to the end of the last, so
-// start-up and the first frame's catch-up do not count.
+// included). Both count the frames after the first, so start-up and the first frame's
+// catch-up do not.
 class PacingStats {
 public:
     // At the end of every frame: when it started, and the updates run so far.
