@@ -33,7 +33,7 @@ fi
 usr="$work/root/usr"
 
 check "section games" test "$(field Section)" = games
-check "dependencies from the libraries (SDL2, libepoxy, zlib, libjpeg, libpng)" \
+check "dependencies found by shlibdeps (SDL2, libepoxy)" \
     sh -c "dpkg-deb -f '$deb' Depends | grep -q libsdl2 && dpkg-deb -f '$deb' Depends | grep -q libepoxy"
 check "GL runtime recommended" sh -c "dpkg-deb -f '$deb' Recommends | grep -q libgl1"
 check "the files" sh -c "cd '$usr' && ls bin/tessary share/tessary/gfx.bin share/tessary/sfx.bin \
