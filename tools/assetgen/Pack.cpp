@@ -3,6 +3,7 @@
 #include "Character.h"
 #include "Effects.h"
 #include "Font.h"
+#include "Icon.h"
 #include "Image.h"
 #include "Music.h"
 #include "Props.h"
@@ -45,6 +46,7 @@ GameData makeGameData() {
     for (const auto& img : stageTextures()) addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
     for (const auto& img : propTextures()) addImage(d.gfx, img, img.name == "sign.bmp");
     addImage(d.gfx, {"font.bmp", fontSheet()}, false);
+    d.gfx.push_back({"icon.bmp", encodeBmp32(drawIcon(64)), true});  // the window's icon
 
     // Music is stored: sampled sound hardly deflates, and stored entries are read in place.
     Loop title = composeTitleTheme();
