@@ -88,6 +88,7 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             const int n = int(std::ceil(round.countdown() - round.phaseTime()));
             o.centredText(mid, 120, std::to_string(n), 8, kWhite);
             o.centredText(mid, 190, "FIRST TO " + std::to_string(rules.targetScore()) + " POINTS WINS", 2, kWhite);
+            o.centredText(mid, 210, "HEADBUTT THE OTHERS OFF THE STAGE   P PAUSES", 1, kWhite);
             break;
         }
         case Round::Phase::Playing:
