@@ -1,5 +1,7 @@
 #include "scene/Hud.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,6 +22,13 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kGold = 0xFFFFD84A;
 constexpr float kPanelW = 132, kPanelH = 32, kMargin = 6;
 
+// Formats into a buffer on the stack: the HUD is drawn every frame and allocates nothing.
+template <class... Args>
+std::string_view format(std::array<char, 48>& buffer, const char* pattern, Args... args) {
+    const int n = std::snprintf(buffer.data(), buffer.size(), pattern, args...);
+    return {buffer.data(), std::size_t(std::clamp(n, 0, int(buffer.size()) - 1))};
+}
+
 // Seats sit at the corners nearest their figures' starts: 0 bottom left, 1 bottom right,
 // 2 top right, 3 top left.
 void panelCorner(int seat, float& x, float& y) {
@@ -34,7 +43,8 @@ void scorePanel(Overlay& o, const Round& round, int seat) {
     o.rect(x, y, kPanelW, kPanelH, kPanel);
     o.rect(x, y, 6, kPanelH, s.colour);
     o.shadowText(x + 12, y + 10, s.name, 2, s.colour);
-    const std::string score = std::to_string(round.rules().score(seat));
+    std::array<char, 48> buffer;
+    const std::string_view score = format(buffer, "%d", round.rules().score(seat));
     o.shadowText(x + kPanelW - 6 - Overlay::textWidth(score, 3), y + 5, score, 3, kWhite);
     const float since = round.sinceKnockOut(seat);
     if (since < Round::kKoShown) {
@@ -55,6 +65,7 @@ void marker(Overlay& o, const Round& round, const View& view, int seat) {
 }
 
 void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPanel); }
+
 
 }  // namespace
 
@@ -78,16 +89,16 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
         o.centredText(mid, 8, "SUDDEN DEATH", 2, kGold);
     } else if (rules.timeLimit() > 0 && round.phase() != Round::Phase::Won) {
         const int left = int(std::ceil(rules.timeLeft(round.playTime())));
-        char clock[16];
-        std::snprintf(clock, sizeof clock, "%d:%02d", left / 60, left % 60);
-        o.centredText(mid, 8, clock, 3, left <= 10 ? kGold : kWhite);
+        std::array<char, 48> buffer;
+        o.centredText(mid, 8, format(buffer, "%d:%02d", left / 60, left % 60), 3, left <= 10 ? kGold : kWhite);
     }
 
     switch (round.phase()) {
         case Round::Phase::Countdown: {
             const int n = int(std::ceil(round.countdown() - round.phaseTime()));
-            o.centredText(mid, 120, std::to_string(n), 8, kWhite);
-            o.centredText(mid, 190, "FIRST TO " + std::to_string(rules.targetScore()) + " POINTS WINS", 2, kWhite);
+            std::array<char, 48> buffer;
+            o.centredText(mid, 120, format(buffer, "%d", n), 8, kWhite);
+            o.centredText(mid, 190, format(buffer, "FIRST TO %d POINTS WINS", rules.targetScore()), 2, kWhite);
             o.centredText(mid, 210, "HEADBUTT THE OTHERS OFF THE STAGE   P PAUSES", 1, kWhite);
             break;
         }
@@ -100,7 +111,10 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             band(o, 40, 76);
             o.rect(0, 40, Overlay::kWidth, 3, kSeats[winner].colour);
             o.rect(0, 113, Overlay::kWidth, 3, kSeats[winner].colour);
-            o.centredText(mid, 52, std::string(kSeats[winner].name) + " WINS!", 5, kSeats[winner].colour);
+            std::array<char, 48> buffer;
+            const std::string_view name = kSeats[winner].name;
+            o.centredText(mid, 52, format(buffer, "%.*s WINS!", int(name.size()), name.data()), 5,
+                          kSeats[winner].colour);
             // Blinks once a second once it is there.
             if (round.prompting() && std::fmod(round.phaseTime(), 1.0f) < 0.7f)
                 o.centredText(mid, 94, "PRESS SPACE", 2, kWhite);

@@ -75,12 +75,12 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         o.frame(x, y, kSlotW, kSlotH, 2, in ? kWhite : s.colour);
         const std::uint32_t ink = in ? kWhite : s.colour;
         o.centredText(x + kSlotW / 2, y + 5, s.name, 2, ink);
-        o.centredText(x + kSlotW / 2, y + 23, "MOVE " + std::string(s.keys), 1, in ? kWhite : kGrey);
-        o.centredText(x + kSlotW / 2, y + 32, "BUTT " + std::string(s.butt), 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 23, s.moveLine, 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 32, s.buttLine, 1, in ? kWhite : kGrey);
         if (in)
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
-            o.centredText(x + kSlotW / 2, y + 45, "PRESS " + std::string(s.butt), 1, kWhite);
+            o.centredText(x + kSlotW / 2, y + 45, s.joinLine, 1, kWhite);
     }
 }
 
