@@ -29,8 +29,8 @@ bool JoinScreen::configure(const char* params) {
     char word[64];
     if (readParam(params, "*target", "%s", word)) target_ = word;
     font_ = BitmapFont::load(readParam(params, "*font", "%s", word) ? word : "font.bmp");
-    if (readParam(params, "*join", "%s", word)) joinSound_ = word;
-    if (readParam(params, "*start", "%s", word)) startSound_ = word;
+    if (readParam(params, "*joinsound", "%s", word)) joinSound_ = word;
+    if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
     // Who played last stays joined for the next game.
     if (Roster::decided())
         for (int seat = 0; seat < 4; ++seat)

@@ -12,7 +12,7 @@ class BitmapFont;
 // with its keys. A player joins or leaves with their headbutt key; space runs the "*target"
 // section (game) once at least one has joined, and only the joined key sets are then created
 // (player lines with "*joined"). Keys: "*target", "*font" (font.bmp), and the sound effects
-// "*join" (joining or leaving) and "*start".
+// "*joinsound" (joining or leaving) and "*startsound".
 class JoinScreen : public GameObject {
 public:
     void update(float dt) override;

@@ -50,7 +50,7 @@ std::string startupScript() {
     for (int i = 0; i < kCharacterCount; ++i)
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) + " 15 " +
                                       num(-32 - 6 * float(i % 2)));
-    s += create("joinscreen", "*target " + std::string(kGameSection) + " *join join.wav *start go.wav");
+    s += create("joinscreen", "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
