@@ -102,7 +102,8 @@ void Round::setPaused(bool on) {
 
 void Round::leaveFor(const std::string& section) {
     if (paused_) setPaused(false);
-    if (section == "title") theApp->clearPositions();
+    // The figures of this round go; the camera must not keep framing where they stood.
+    theApp->clearPositions();
     theApp->runScriptSection("startup.txt", section);
 }
 
