@@ -137,6 +137,7 @@ std::string defaultControlsPath() {
 bool loadControls(const std::string& path, bool required, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        current = DefaultBindings;
         if (!required) return true;
         error = path + ": cannot open the controls file";
         return false;

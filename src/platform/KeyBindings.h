@@ -42,8 +42,8 @@ std::string defaultControlsPath();
 // empty when neither variable is set.
 std::string configDirectory();
 
-// Reads a controls file into the bindings, each bad line a warning. A missing file leaves
-// the defaults, unless required (a file named on the command line): then false, with error
+// Sets the bindings from a controls file (over the defaults), each bad line a warning. A
+// missing file gives the defaults, unless required (a file named on the command line): then false, with error
 // saying why.
 bool loadControls(const std::string& path, bool required, std::string& error);
 
