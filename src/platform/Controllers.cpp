@@ -147,7 +147,8 @@ std::string mappingProblem(std::string_view line) {
 
 bool startControllers(const ControllerSetup& setup) {
     if (started) stopControllers();
-    if (setup.background) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Below the environment's priority: a player's own setting wins.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, setup.background ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         warn(std::string("game controllers are not available: ") + SDL_GetError());
         return false;

@@ -11,6 +11,12 @@
 #include <cmath>
 
 namespace tessary::platform {
+
+static_assert(PadA == SDL_CONTROLLER_BUTTON_A && PadBack == SDL_CONTROLLER_BUTTON_BACK &&
+              PadStart == SDL_CONTROLLER_BUTTON_START && PadUp == SDL_CONTROLLER_BUTTON_DPAD_UP &&
+              PadRight == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(PadLeftX == SDL_CONTROLLER_AXIS_LEFTX && PadRightY == SDL_CONTROLLER_AXIS_RIGHTY);
+
 namespace {
 
 struct VirtualPad {
@@ -77,7 +83,6 @@ bool connectVirtualPad(int pad) {
         warn("pad" + std::to_string(pad) + ": cannot attach a virtual controller: " + SDL_GetError());
         return false;
     }
-    pumpControllers();
     return true;
 }
 
@@ -90,13 +95,11 @@ void disconnectVirtualPad(int pad) {
     // Detaching goes by device index, which moves as devices come and go.
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    pumpControllers();
 }
 
 void setVirtualPadButton(int pad, int button, bool down) {
     if (VirtualPad* v = connected(pad)) {
         SDL_JoystickSetVirtualButton(v->joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
-        pumpControllers();
     }
 }
 
@@ -105,7 +108,6 @@ void setVirtualPadAxis(int pad, int axis, float value) {
         const float clamped = std::clamp(value, -1.0f, 1.0f);
         SDL_JoystickSetVirtualAxis(v->joystick, axis,
                                    static_cast<Sint16>(std::lround(clamped * 32767.0f)));
-        pumpControllers();
     }
 }
 
@@ -184,26 +186,25 @@ bool hasPadScript() { return !script.empty(); }
 void applyScriptedPads(std::uint64_t frame) {
     while (nextEvent < script.size() && script[nextEvent].frame <= frame) {
         const PadEvent& e = script[nextEvent++];
-        if (e.kind == PadEvent::Kind::Connect) {
-            connectVirtualPad(e.pad);
-            continue;
-        }
-        if (!connected(e.pad)) {
+        if (e.kind != PadEvent::Kind::Connect && !connected(e.pad)) {
             warn("input script: frame " + std::to_string(e.frame) + ": pad" +
                  std::to_string(e.pad) + " is not connected; event ignored");
             continue;
         }
         switch (e.kind) {
+            case PadEvent::Kind::Connect: connectVirtualPad(e.pad); break;
             case PadEvent::Kind::Disconnect: disconnectVirtualPad(e.pad); break;
             case PadEvent::Kind::Button: setVirtualPadButton(e.pad, e.control, e.value != 0.0f); break;
             case PadEvent::Kind::Axis: setVirtualPadAxis(e.pad, e.control, e.value); break;
-            case PadEvent::Kind::Connect: break;
         }
+        // Each event on its own, so a press and a release in one frame are both seen.
+        pumpControllers();
     }
 }
 
 void resetVirtualPads() {
     for (int pad = 0; pad < VirtualPadCount; ++pad) disconnectVirtualPad(pad);
+    pumpControllers();
     script.clear();
     nextEvent = 0;
 }

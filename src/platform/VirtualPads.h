@@ -14,14 +14,22 @@ namespace tessary::platform {
 
 inline constexpr int VirtualPadCount = 4;
 
+// Like a real controller, a virtual one only changes its state here; the game sees the
+// change when the events are read (the window's pump, or pumpControllers).
+
 // Plugs the pad in (nothing when it is in already); false, with a warning, when SDL cannot.
 bool connectVirtualPad(int pad);
 void disconnectVirtualPad(int pad);
-// A button (an SDL_GameControllerButton) goes down or up; an axis (an SDL_GameControllerAxis)
-// moves to a fraction of its travel, -1 to 1 (up and left are negative). The controller
-// events they cause are handled before these return.
+// A button (PadButton) goes down or up; an axis (PadAxis) moves to a fraction of its travel,
+// -1 to 1 (up and left are negative).
 void setVirtualPadButton(int pad, int button, bool down);
 void setVirtualPadAxis(int pad, int axis, float value);
+
+// SDL's numbers of the buttons and axes the game reads.
+enum PadButton { PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick,
+                 PadRightStick, PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft,
+                 PadRight };
+enum PadAxis { PadLeftX, PadLeftY, PadRightX, PadRightY };
 
 // The rumble asked of the pad so far: how many requests, and the last one's motor strengths.
 struct PadRumble {
@@ -55,10 +63,11 @@ bool parsePadEvent(const std::vector<std::string_view>& words, std::uint64_t fra
 // The scripted pad events; replaces the ones before. Kept in frame order, file order within.
 void setPadScript(std::vector<PadEvent> events);
 bool hasPadScript();
-// Applies the scripted pad events of the frame and everything before it not yet applied.
+// Applies the scripted pad events of the frame and everything before it not yet applied, and
+// handles the controller events of each at once.
 void applyScriptedPads(std::uint64_t frame);
 
-// Unplugs every virtual pad and forgets the script (tests).
+// Unplugs every virtual pad, handles that, and forgets the script (tests).
 void resetVirtualPads();
 
 }  // namespace tessary::platform

@@ -4,8 +4,8 @@
 #include "platform/Keyboard.h"
 #include "platform/PlayerInput.h"
 #include "platform/VirtualPads.h"
+#include "platform/Window.h"
 
-#include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,43 +40,53 @@ protected:
     }
 };
 
+// Applies one scripted controller line, "padN ...", as the frame loop does.
+void script(const std::string& line) {
+    std::string error;
+    ASSERT_TRUE(parseInputScript("0 " + line + "\n", "test", error)) << error;
+    applyScriptedPads(0);
+}
+
 TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
-    ASSERT_TRUE(connectVirtualPad(0));
+    script("pad0 connect");
     ASSERT_TRUE(playerHasController(0));
     const struct {
-        const char* control;  // an SDL button or axis name
-        float value;          // button: 1 down; axis: its position
+        const char* press;
+        const char* release;
         unsigned actions;
     } cases[] = {
-        {"a", 1, ActionButt},          {"b", 1, ActionButt},
-        {"x", 1, ActionButt},          {"y", 1, 0},
-        {"start", 1, ActionStart},     {"back", 1, ActionBack},
-        {"dpup", 1, ActionWalk},       {"dpdown", 1, 0},
-        {"dpleft", 1, ActionTurnLeft}, {"dpright", 1, ActionTurnRight},
-        {"leftshoulder", 1, 0},
-        {"lefty", -1, ActionWalk},     {"lefty", -0.36f, ActionWalk},
-        {"lefty", -0.35f, 0},          {"lefty", 1, 0},
-        {"leftx", -1, ActionTurnLeft}, {"leftx", -0.36f, ActionTurnLeft},
-        {"leftx", -0.34f, 0},          {"leftx", 0.35f, 0},
-        {"leftx", 0.36f, ActionTurnRight}, {"rightx", -1, 0},
-        {"righty", -1, 0},
+        {"a down", "a up", ActionButt},
+        {"b down", "b up", ActionButt},
+        {"x down", "x up", ActionButt},
+        {"y down", "y up", 0},
+        {"start down", "start up", ActionStart},
+        {"back down", "back up", ActionBack},
+        {"dpup down", "dpup up", ActionWalk},
+        {"dpdown down", "dpdown up", 0},
+        {"dpleft down", "dpleft up", ActionTurnLeft},
+        {"dpright down", "dpright up", ActionTurnRight},
+        {"leftshoulder down", "leftshoulder up", 0},
+        {"lefty -1", "lefty 0", ActionWalk},
+        {"lefty -0.36", "lefty 0", ActionWalk},
+        {"lefty -0.35", "lefty 0", 0},  // the dead zone
+        {"lefty 1", "lefty 0", 0},
+        {"leftx -1", "leftx 0", ActionTurnLeft},
+        {"leftx -0.36", "leftx 0", ActionTurnLeft},
+        {"leftx -0.34", "leftx 0", 0},
+        {"leftx 0.35", "leftx 0", 0},
+        {"leftx 0.36", "leftx 0", ActionTurnRight},
+        {"rightx -1", "rightx 0", 0},
+        {"righty -1", "righty 0", 0},
     };
     for (const auto& c : cases) {
-        const int button = SDL_GameControllerGetButtonFromString(c.control);
-        const auto set = [&](float v) {
-            if (button != SDL_CONTROLLER_BUTTON_INVALID)
-                setVirtualPadButton(0, button, v != 0);
-            else
-                setVirtualPadAxis(0, SDL_GameControllerGetAxisFromString(c.control), v);
-        };
-        set(c.value);
-        EXPECT_EQ(held(0), c.actions) << c.control << " " << c.value;
+        script(std::string("pad0 ") + c.press);
+        EXPECT_EQ(held(0), c.actions) << c.press;
         EXPECT_EQ(held(1), 0u) << "another player's actions";
         // Start and Back also play the space bar's and Escape's roles.
-        EXPECT_EQ(keyState(VK_SPACE) != 0, c.actions == ActionStart) << c.control;
-        EXPECT_EQ(keyState(0x1B) != 0, c.actions == ActionBack) << c.control;
-        set(0);
-        EXPECT_EQ(held(0), 0u) << c.control << " released";
+        EXPECT_EQ(keyState(VK_SPACE) != 0, c.actions == ActionStart) << c.press;
+        EXPECT_EQ(keyState(0x1B) != 0, c.actions == ActionBack) << c.press;
+        script(std::string("pad0 ") + c.release);
+        EXPECT_EQ(held(0), 0u) << c.release;
     }
 }
 
@@ -100,35 +110,66 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
     ASSERT_TRUE(connectVirtualPad(0));
     ASSERT_TRUE(connectVirtualPad(1));
     ASSERT_TRUE(connectVirtualPad(2));
+    EXPECT_FALSE(playerHasController(0)) << "not before the events are read";
+    pumpControllers();
     EXPECT_TRUE(playerHasController(0) && playerHasController(1) && playerHasController(2));
     EXPECT_FALSE(playerHasController(3));
-    setVirtualPadButton(1, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-    setVirtualPadButton(2, SDL_CONTROLLER_BUTTON_A, true);
+    setVirtualPadButton(1, PadUp, true);
+    setVirtualPadButton(2, PadA, true);
+    pumpControllers();
     EXPECT_EQ(held(1), ActionWalk);
     EXPECT_EQ(held(2), ActionButt);
 
     disconnectVirtualPad(1);  // mid-walk
+    pumpControllers();
     EXPECT_FALSE(playerHasController(1));
     EXPECT_EQ(playerAction(1, ActionWalk), 0) << "nothing held, no press left over";
     EXPECT_EQ(held(2), ActionButt) << "the others keep theirs";
 
     ASSERT_TRUE(connectVirtualPad(3));  // takes the freed number, not the next one
+    pumpControllers();
     EXPECT_TRUE(playerHasController(1));
     EXPECT_FALSE(playerHasController(3));
-    setVirtualPadAxis(3, SDL_CONTROLLER_AXIS_LEFTX, -1);
+    setVirtualPadAxis(3, PadLeftX, -1);
+    pumpControllers();
     EXPECT_EQ(held(1), ActionTurnLeft);
 
     disconnectVirtualPad(0);
     ASSERT_TRUE(connectVirtualPad(1));  // back again: player 0 is the lowest free one
+    pumpControllers();
     EXPECT_TRUE(playerHasController(0));
     EXPECT_EQ(held(0), 0u);
-    setVirtualPadButton(1, SDL_CONTROLLER_BUTTON_X, true);
+    setVirtualPadButton(1, PadX, true);
+    pumpControllers();
     EXPECT_EQ(held(0), ActionButt);
+}
+
+// A real controller's events arrive through the window's event pump, not through a pump of
+// our own: the window hands them on while it reads its events.
+TEST_F(ControllersTest, TheWindowsEventPumpHandsControllerEventsOn) {
+    std::string error;
+    auto window = Window::create("pads", {.headless = true}, error);
+    ASSERT_TRUE(window) << error;
+    const auto pump = [&] {
+        while (window->eventPending()) window->waitEvent();
+    };
+    ASSERT_TRUE(connectVirtualPad(0));
+    pump();
+    EXPECT_TRUE(playerHasController(0));
+    setVirtualPadButton(0, PadUp, true);
+    EXPECT_EQ(held(0), 0u) << "nothing before the pump";
+    pump();
+    EXPECT_EQ(held(0), ActionWalk);
+    disconnectVirtualPad(0);
+    pump();
+    EXPECT_FALSE(playerHasController(0));
+    EXPECT_EQ(held(0), 0u);
 }
 
 TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
     ASSERT_TRUE(connectVirtualPad(0));
     ASSERT_TRUE(connectVirtualPad(1));
+    pumpControllers();
     rumblePlayer(1, Rumble::Strong);
     rumblePlayer(0, Rumble::Light);
     rumblePlayer(3, Rumble::Strong);  // no controller: nothing
@@ -141,6 +182,8 @@ TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
     resetVirtualPads();
     ASSERT_TRUE(startControllers({.rumble = false, .background = true, .mappingFiles = {}}));
     ASSERT_TRUE(connectVirtualPad(0));
+    pumpControllers();
+    ASSERT_TRUE(playerHasController(0));
     rumblePlayer(0, Rumble::Strong);
     EXPECT_EQ(virtualPadRumble(0).requests, 0);
 }
@@ -184,13 +227,12 @@ TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
                            "03000000cccc0000dddd000000000000,Other Pad,a:b0,platform:Windows,\n"
                            "03000000eeee0000ffff000000000000,No Bindings\n";
     resetFileWarnings();
-    EXPECT_EQ(loadControllerMappings(path), 1);
-    EXPECT_EQ(warningCount(), 2) << "lines 4 and 6";
-    char* mapping = SDL_GameControllerMappingForGUID(
-        SDL_JoystickGetGUIDFromString("03000000aaaa0000bbbb000000000000"));
-    ASSERT_NE(mapping, nullptr);
-    EXPECT_NE(std::string(mapping).find("Test Pad"), std::string::npos);
-    SDL_free(mapping);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadControllerMappings(path), 1) << "the Linux line; the Windows one is not ours";
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warningCount(), 2);
+    EXPECT_NE(err.find(path + ":4: not a controller mapping"), std::string::npos) << err;
+    EXPECT_NE(err.find(path + ":6: not a controller mapping"), std::string::npos) << err;
     EXPECT_EQ(loadControllerMappings((dir / "missing.txt").string()), 0);
     EXPECT_EQ(warningCount(), 2) << "a missing file is no problem";
     std::filesystem::remove_all(dir);
