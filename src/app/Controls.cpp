@@ -27,6 +27,8 @@ ControlsResult startControls(const Options& options, std::string& message) {
     setup.rumble = options.rumble;
     // Without a window that can have the focus SDL would drop every press.
     setup.background = options.headless || platform::hasPadScript();
+    // A scripted run plays the same whatever is plugged in.
+    setup.virtualOnly = platform::hasPadScript();
     const std::string& data = dataDirectory();
     setup.mappingFiles.push_back(data.empty() ? "gamecontrollerdb.txt" : data + "/gamecontrollerdb.txt");
     if (const std::string config = platform::configDirectory(); !config.empty())

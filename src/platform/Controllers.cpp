@@ -36,6 +36,7 @@ struct Slot {
 
 bool started = false;
 bool rumbleOn = true;
+bool virtualOnly = false;
 std::vector<Pad> pads;  // in connection order
 std::array<Slot, PlayerCount> slots;
 // Start or Back pressed on some controller since the last query of the space bar or Escape.
@@ -94,6 +95,7 @@ void assignPlayers() {
 }
 
 void connect(int deviceIndex) {
+    if (virtualOnly && !SDL_JoystickIsVirtual(deviceIndex)) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
         warn(std::string("cannot open the game controller: ") + SDL_GetError());
@@ -155,6 +157,7 @@ bool startControllers(const ControllerSetup& setup) {
     }
     started = true;
     rumbleOn = setup.rumble;
+    virtualOnly = setup.virtualOnly;
     for (const std::string& file : setup.mappingFiles) loadControllerMappings(file);
     return true;
 }

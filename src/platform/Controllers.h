@@ -16,6 +16,9 @@ struct ControllerSetup {
     bool rumble = true;
     // Take events even when no window of ours has the focus (headless and scripted runs).
     bool background = false;
+    // Only SDL's virtual controllers join (scripted runs and tests), so a controller that
+    // happens to be plugged in changes nothing.
+    bool virtualOnly = false;
     // Extra mappings in SDL's gamecontrollerdb.txt format, read in order when present; a
     // missing file is skipped, a bad line gives one warning naming file and line.
     std::vector<std::string> mappingFiles;

@@ -11,13 +11,14 @@
 #include <cmath>
 
 namespace tessary::platform {
-
-static_assert(PadA == SDL_CONTROLLER_BUTTON_A && PadBack == SDL_CONTROLLER_BUTTON_BACK &&
-              PadStart == SDL_CONTROLLER_BUTTON_START && PadUp == SDL_CONTROLLER_BUTTON_DPAD_UP &&
-              PadRight == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-static_assert(PadLeftX == SDL_CONTROLLER_AXIS_LEFTX && PadRightY == SDL_CONTROLLER_AXIS_RIGHTY);
-
 namespace {
+
+// Our names are SDL's numbers.
+constexpr bool same(int ours, int sdl) { return ours == sdl; }
+static_assert(same(PadA, SDL_CONTROLLER_BUTTON_A) && same(PadBack, SDL_CONTROLLER_BUTTON_BACK) &&
+              same(PadStart, SDL_CONTROLLER_BUTTON_START) && same(PadUp, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+              same(PadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+static_assert(same(PadLeftX, SDL_CONTROLLER_AXIS_LEFTX) && same(PadRightY, SDL_CONTROLLER_AXIS_RIGHTY));
 
 struct VirtualPad {
     SDL_Joystick* joystick = nullptr;  // our handle, through which its state is set

@@ -19,7 +19,7 @@ class ControllerRound : public test::GameDataTest {};
 
 TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
     platform::resetKeyboard();
-    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .mappingFiles = {}}));
+    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     std::string error;
     ASSERT_TRUE(platform::parseInputScript("5 pad0 connect\n5 pad1 connect\n5 pad2 connect\n"
                                            "5 pad3 connect\n"

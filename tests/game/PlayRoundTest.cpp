@@ -170,7 +170,7 @@ TEST_F(PlayRoundTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
     const int keysStruckAt = struckAt;
     EXPECT_GT(keysStruckAt, 20);
 
-    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .mappingFiles = {}}));
+    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     start("1 pad0 connect\n1 pad1 connect\n"
           "5 pad0 start down\n7 pad0 start up\n"
           "20 t down\n80 t up\n"

@@ -31,7 +31,7 @@ class ControllersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetKeyboard();
-        ASSERT_TRUE(startControllers({.rumble = true, .background = true, .mappingFiles = {}}));
+        ASSERT_TRUE(startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     }
     void TearDown() override {
         resetVirtualPads();
@@ -180,7 +180,7 @@ TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
     EXPECT_GT(virtualPadRumble(0).high, 0);
 
     resetVirtualPads();
-    ASSERT_TRUE(startControllers({.rumble = false, .background = true, .mappingFiles = {}}));
+    ASSERT_TRUE(startControllers({.rumble = false, .background = true, .virtualOnly = true}));
     ASSERT_TRUE(connectVirtualPad(0));
     pumpControllers();
     ASSERT_TRUE(playerHasController(0));
