@@ -9,6 +9,7 @@
 #include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
+#include "platform/Clock.h"
 #include "platform/Controllers.h"
 #include "platform/Keyboard.h"
 #include "platform/VirtualPads.h"
@@ -61,20 +62,19 @@ protected:
         std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
         std::ofstream(dir_ / "stage.ase") << test::aseBox("stage", {-150, -150, -30}, {150, 150, 0});
         setDataDirectory(dir_.string());
-        registerGameClasses();
-        start(Keys);
-    }
-    // A new application on the title, with the input script.
-    void start(const char* input) {
-        app_.reset();
         platform::resetKeyboard();
-        std::string error;
-        ASSERT_TRUE(platform::parseInputScript(input, "keys", error)) << error;
+        registerGameClasses();
+    }
+    // A fresh application on the title: with a fixed step of stepMs, or with the real-clock
+    // frame loop on a clock that moves clockMs per frame.
+    void start(std::uint32_t stepMs, std::uint32_t clockMs = 0) {
+        app_.reset();
         Options options;
         options.renderer = Options::Renderer::Soft;
         options.mute = true;
-        options.stepMs = 16;
+        options.stepMs = stepMs;
         app_ = std::make_unique<Application>(options);
+        if (clockMs > 0) app_->setClock(platform::steppedClock(clockMs));
         ASSERT_TRUE(app_->createDevices());
         theApp = app_.get();
         resetFileWarnings();
@@ -106,6 +106,9 @@ protected:
 };
 
 TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndComesBack) {
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(Keys, "keys", error)) << error;
+    start(16);
     for (int f = 0; f < 6; ++f) app_->frame(0);
     EXPECT_TRUE(players().empty());
     EXPECT_EQ(app_->objects().size(), 2u);  // title: camera and menu
@@ -143,6 +146,66 @@ TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndCo
     EXPECT_EQ(warningCount(), 0);
 }
 
+// The same keys at the same game times give the same round whatever the frame rate: the
+// real clock advances the game in whole updates of 1/60 s.
+TEST_F(PlayRoundTest, SameRoundAtEveryFrameRate) {
+    // Keys by update: space starts the game; the walker walks and turns left for a while;
+    // the striker butts the victim over the edge. Every update named here starts a frame at
+    // every rate below, so the keys change, and the players are compared, between the same
+    // two updates.
+    struct Key {
+        std::uint64_t update;
+        int vk;
+        bool down;
+    };
+    const Key keys[] = {{0, platform::VK_SPACE, true},  {3, platform::VK_SPACE, false},
+                        {9, 'T', true},                 {15, platform::VK_DOWN, true},
+                        {21, platform::VK_DOWN, false}, {27, 'F', true},
+                        {45, 'F', false},               {75, 'T', false}};
+    // Half way the victim is falling; after two seconds it is back at its start.
+    constexpr std::uint64_t Middle = 63, End = 120;
+    struct Pose {
+        Vector position;
+        float heading;
+    };
+    std::vector<std::vector<Pose>> outcomes;  // walker, striker, victim at each checkpoint
+    for (const std::uint32_t frameMs : {4u, 8u, 16u, 33u, 50u}) {
+        SCOPED_TRACE(frameMs);
+        platform::resetKeyboard();
+        start(0, frameMs);
+        std::vector<Pose> poses;
+        const auto record = [&] {
+            for (int keyType : {2, 0, 1})
+                if (Player* p = byKeys(keyType)) poses.push_back({p->position(), p->heading()});
+        };
+        std::size_t next = 0;
+        while (app_->updatesRun() < End) {
+            for (; next < std::size(keys) && keys[next].update == app_->updatesRun(); ++next)
+                platform::keyEvent(keys[next].vk, keys[next].down);
+            if (app_->updatesRun() == Middle && poses.empty()) record();
+            app_->frame(0);
+        }
+        record();
+        EXPECT_EQ(next, std::size(keys));  // every key changed at its update
+        EXPECT_EQ(app_->updatesRun(), End);  // two seconds, not an update more
+        ASSERT_EQ(poses.size(), 6u);
+        EXPECT_LT(poses[2].position.y, 0.0f);  // half way the victim falls past the stage top
+        EXPECT_LT(poses[3].position.z, -40.0f);  // the walker walked
+        EXPECT_GT(poses[3].heading, 0.5f);      // and turned left
+        outcomes.push_back(poses);
+    }
+    for (std::size_t rate = 1; rate < outcomes.size(); ++rate)
+        for (std::size_t i = 0; i < outcomes[0].size(); ++i) {
+            const Pose& want = outcomes[0][i];
+            const Pose& got = outcomes[rate][i];
+            EXPECT_NEAR(got.position.x, want.position.x, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.position.y, want.position.y, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.position.z, want.position.z, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.heading, want.heading, 1e-3f) << rate << " " << i;
+        }
+    EXPECT_EQ(warningCount(), 0);
+}
+
 // The same round with the striker on a controller: Start instead of the space bar, A instead
 // of Down, on the same frames. Two seconds later everyone is exactly where the keys put them,
 // and the controllers rumbled: strongly for the one hit, lightly for the one who hit.
@@ -152,7 +215,10 @@ TEST_F(PlayRoundTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
         float heading;
     };
     int struckAt = -1;  // the first frame the victim plays being struck
-    const auto play = [this, &struckAt] {
+    const auto play = [this, &struckAt](const char* input) {
+        std::string error;
+        EXPECT_TRUE(platform::parseInputScript(input, "keys", error)) << error;
+        start(16);
         struckAt = -1;
         for (int f = 0; f < 135; ++f) {
             app_->frame(0);
@@ -165,17 +231,16 @@ TEST_F(PlayRoundTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
             if (Player* p = byKeys(keyType)) out.push_back({p->position(), p->heading()});
         return out;
     };
-    const std::vector<Pose> byKeys = play();
+    const std::vector<Pose> byKeys = play(Keys);
     ASSERT_EQ(byKeys.size(), 3u);
     const int keysStruckAt = struckAt;
     EXPECT_GT(keysStruckAt, 20);
 
     ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
-    start("1 pad0 connect\n1 pad1 connect\n"
-          "5 pad0 start down\n7 pad0 start up\n"
-          "20 t down\n80 t up\n"
-          "20 pad0 a down\n22 pad0 a up\n");
-    const std::vector<Pose> byPad = play();
+    const std::vector<Pose> byPad = play("1 pad0 connect\n1 pad1 connect\n"
+                                         "5 pad0 start down\n7 pad0 start up\n"
+                                         "20 t down\n80 t up\n"
+                                         "20 pad0 a down\n22 pad0 a up\n");
     ASSERT_EQ(byPad.size(), 3u);
     for (std::size_t i = 0; i < byKeys.size(); ++i) {
         EXPECT_EQ(byPad[i].position.x, byKeys[i].position.x) << "player " << i;
