@@ -48,6 +48,9 @@ public:
 
     // Steering; not called while busy, nor while the watcher holds the character still.
     virtual void control(float dt) = 0;
+    // A headbutt pushed this character; this character's headbutt pushed another.
+    virtual void struck() {}
+    virtual void strikeLanded() {}
 
     static void setWatcher(CharacterWatcher* watcher) { watcher_ = watcher; }
     static CharacterWatcher* watcher() { return watcher_; }

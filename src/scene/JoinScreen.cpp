@@ -6,6 +6,9 @@
 #include "app/DeviceHub.h"
 #include "app/View.h"
 #include "files/Scanner.h"
+#include "platform/KeyBindings.h"
+#include "platform/KeyCodes.h"
+#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/Seats.h"
 
@@ -31,6 +34,15 @@ bool JoinScreen::configure(const char* params) {
     font_ = BitmapFont::load(readParam(params, "*font", "%s", word) ? word : "font.bmp");
     if (readParam(params, "*joinsound", "%s", word)) joinSound_ = word;
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
+    for (int seat = 0; seat < 4; ++seat) {
+        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        Labels& l = labels_[std::size_t(seat)];
+        l.move = "MOVE " + platform::keyNameOfVk(keys[0]) + " " + platform::keyNameOfVk(keys[1]) + " " +
+                 platform::keyNameOfVk(keys[2]);
+        l.butt = "BUTT " + platform::keyNameOfVk(keys[3]);
+        l.join = "PRESS " + platform::keyNameOfVk(keys[3]);
+        l.joinOrPad = l.join + " OR A";
+    }
     // Who played last stays joined for the next game.
     if (Roster::decided())
         for (int seat = 0; seat < 4; ++seat)
@@ -75,12 +87,14 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         o.frame(x, y, kSlotW, kSlotH, 2, in ? kWhite : s.colour);
         const std::uint32_t ink = in ? kWhite : s.colour;
         o.centredText(x + kSlotW / 2, y + 5, s.name, 2, ink);
-        o.centredText(x + kSlotW / 2, y + 23, s.moveLine, 1, in ? kWhite : kGrey);
-        o.centredText(x + kSlotW / 2, y + 32, s.buttLine, 1, in ? kWhite : kGrey);
+        const Labels& l = labels_[std::size_t(seat)];
+        o.centredText(x + kSlotW / 2, y + 23, l.move, 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 32, l.butt, 1, in ? kWhite : kGrey);
         if (in)
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
-            o.centredText(x + kSlotW / 2, y + 45, s.joinLine, 1, kWhite);
+            o.centredText(x + kSlotW / 2, y + 45, platform::playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "scene/GameObject.h"
@@ -26,6 +27,11 @@ public:
 private:
     void sound(const std::string& name) const;
 
+    // The keys of each seat as the slots show them, from the key bindings.
+    struct Labels {
+        std::string move, butt, join, joinOrPad;
+    };
+    std::array<Labels, 4> labels_;
     MenuKeys keys_;
     unsigned joined_ = 0;  // bit per seat
     float clock_ = 0.0f;

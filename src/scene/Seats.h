@@ -5,21 +5,18 @@
 
 namespace tessary {
 
-// The four places at the keyboard, by key set: who the player is called, the colour of the
-// figure (0xAARRGGBB) and the keys as the join screen shows them.
+// The four players by key set ("*keytype"): what each is called and the colour of its figure
+// (0xAARRGGBB).
 struct Seat {
     std::string_view name;
     std::uint32_t colour;
-    std::string_view moveLine;  // walk, turn left and turn right
-    std::string_view buttLine;  // the headbutt key, which also joins
-    std::string_view joinLine;
 };
 
 inline constexpr std::array<Seat, 4> kSeats{{
-    {"RED", 0xFFE43E3A, "MOVE ARROWS", "BUTT DOWN", "PRESS DOWN"},
-    {"BLUE", 0xFF3C6EE1, "MOVE W A D", "BUTT S", "PRESS S"},
-    {"GREEN", 0xFF46B450, "MOVE T F H", "BUTT G", "PRESS G"},
-    {"YELLOW", 0xFFF5BE28, "MOVE I J L", "BUTT K", "PRESS K"},
+    {"RED", 0xFFE43E3A},
+    {"BLUE", 0xFF3C6EE1},
+    {"GREEN", 0xFF46B450},
+    {"YELLOW", 0xFFF5BE28},
 }};
 
 // The key sets that joined on the title. Until a join screen has started a game every key set
