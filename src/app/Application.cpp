@@ -194,7 +194,9 @@ std::optional<int> Application::nextFrameDue() const {
 }
 
 void Application::updateScene(float step) {
-    if (pauseKeeper_) {
+    // A keeper queued for removal (the scene replaced from outside) no longer holds it.
+    if (pauseKeeper_ &&
+        std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) == pendingRemove_.end()) {
         pauseKeeper_->update(step);
         return;
     }

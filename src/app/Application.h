@@ -78,6 +78,7 @@ public:
 
     // While a keeper is set the scene stands still: updates, the scene clock and joining and
     // leaving objects wait, and only the keeper is updated, so that it can resume (null).
+    // A keeper queued for removal lets the scene go on, so it can be destroyed.
     void setPauseKeeper(GameObject* keeper) { pauseKeeper_ = keeper; }
     GameObject* pauseKeeper() const { return pauseKeeper_; }
 

@@ -224,6 +224,18 @@ TEST_F(RoundTest, PauseStopsTheSceneAndRestartsOrLeavesFromThere) {
     tap('Q');
     EXPECT_FALSE(round());
     EXPECT_EQ(all<JoinScreen>().size(), 1u);
+
+    // The title run from outside while paused replaces the round all the same.
+    tap(platform::VK_SPACE);  // Red and Blue are still joined
+    frames(2);
+    ASSERT_TRUE(round());
+    tap('P');
+    ASSERT_TRUE(round()->paused());
+    app_->runTitle();
+    frames(2);
+    EXPECT_FALSE(round());
+    EXPECT_EQ(app_->pauseKeeper(), nullptr);
+    EXPECT_EQ(all<JoinScreen>().size(), 1u);
 }
 
 TEST_F(RoundTest, TheHitEffectSoundsWithinTwentyMillisecondsOfTheHit) {
