@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    // Named when no scene can be found: where the data was looked for.
+    std::string searched = options.dataDir;
+    if (options.dataDir.empty()) {
+        options.dataDir = defaultDataDir();
+        searched = options.dataDir;
+        if (searched != TESSARY_DATA_DIR) searched += " or " + std::string(TESSARY_DATA_DIR);
+    }
     setDataDirectory(options.dataDir);
     if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
         std::fprintf(stderr, "tessary: %s\n", error.c_str());
@@ -85,10 +91,16 @@ int main(int argc, char** argv) {
     config.headless = options.headless;
     config.scale = options.scale;
     config.fullscreen = options.fullscreen;
+    // The software renderer alone needs no GL driver, not even for showing its frames.
+    config.openGL = options.renderer != Options::Renderer::Soft;
+    config.filter = options.filter == Options::Filter::Nearest  ? platform::ScaleFilter::Nearest
+                    : options.filter == Options::Filter::Linear ? platform::ScaleFilter::Linear
+                                                                : platform::ScaleFilter::Auto;
 
     int result;
     {
         Application app(options);
+        app.setSearchedFolders(searched);
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", config);
         if (options.stats && result == 0) printStats(app);
     }

@@ -64,6 +64,10 @@ public:
 
     bool runScriptSection(std::string_view file, std::string_view section);
     void runTitle();
+    // Clears the scene and runs the title section (Escape in the game).
+    void returnToTitle();
+    // Named when startup.txt cannot be found; the data directory when not set.
+    void setSearchedFolders(std::string folders) { searchedFolders_ = std::move(folders); }
     bool playStream(std::string_view file, bool loop);
     void stopStream();
 
@@ -87,7 +91,8 @@ public:
 
 private:
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
-    void registerArchives();
+    // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
+    std::vector<std::string> registerArchives();
     void writeScreenshot();
 
     Options options_;
@@ -110,6 +115,8 @@ private:
     PositionTable* frontPositions_ = &positionsA_;
     std::uint64_t framesRun_ = 0;
     std::vector<float> frameTimes_;
+    bool onTitle_ = false;  // the title section ran last
+    std::string searchedFolders_;
 };
 
 // The running application; set during start-up.
