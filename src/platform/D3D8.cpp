@@ -282,8 +282,12 @@ public:
     bool present(const void*, const void*, Window* window, const void*) override {
         context_->makeCurrent();
         flush();
-        SDL_Window* target = (window ? window : window_)->sdlWindow();
+        Window* shown = window ? window : window_;
+        SDL_Window* target = shown->sdlWindow();
         if (target != context_->window) return false;
+        // Nobody looks at a headless window: the frame stays in the back buffer, where
+        // screenshots read it.
+        if (shown->headless()) return true;
         int drawWidth = 0, drawHeight = 0;
         SDL_GL_GetDrawableSize(target, &drawWidth, &drawHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -86,8 +86,8 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
     if (!kept.openGL && driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    if (kept.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen is entered once the window shows (setClientSize), the same way as by F11.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     // The real size comes with setClientSize; the window is made at the game's size so that
     // nothing shows a different size in between.
     const int w = kGameWidth * kept.scale;
@@ -110,8 +110,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
 }
 
 Window::Window(SDL_Window* window, bool openGL, const WindowConfig& config)
-    : window_(window), openGL_(openGL), config_(config), fullscreen_(config.fullscreen),
-      lastMouseMove_(SDL_GetTicks()) {}
+    : window_(window), openGL_(openGL), config_(config), lastMouseMove_(SDL_GetTicks()) {}
 
 Window::~Window() {
     SDL_DestroyWindow(window_);
@@ -124,18 +123,17 @@ void Window::setClientSize(int width, int height) {
     const int w = width * config_.scale;
     const int h = height * config_.scale;
     SDL_SetWindowMinimumSize(window_, width, height);
-    // In full screen this is the size the window comes back to.
+    if (fullscreen_) setFullscreen(false);
     SDL_SetWindowSize(window_, w, h);
-    if (!fullscreen_) {
-        // Centred by the client size, not the outer frame, on the desktop's usable area.
-        SDL_Rect area{0, 0, w, h};
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0)
-            SDL_GetDisplayBounds(0, &area);
-        SDL_SetWindowPosition(window_, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
-    }
+    // Centred by the client size, not the outer frame, on the desktop's usable area.
+    SDL_Rect area{0, 0, w, h};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0)
+        SDL_GetDisplayBounds(0, &area);
+    SDL_SetWindowPosition(window_, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (config_.fullscreen && !config_.headless) setFullscreen(true);
 }
 
 void Window::setPopupStyle(bool popup) { SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE); }
@@ -165,9 +163,26 @@ void Window::show() {
 }
 
 void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        // A window manager makes a full-screen window cover the display; without one nobody
+        // does, so the window is first placed over the display by hand.
+        SDL_Rect display;
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         warn(std::string("cannot switch full screen: ") + SDL_GetError());
         return;
+    }
+    if (!on && windowed_.w > 0) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
     fullscreen_ = on;
     updateCursor();

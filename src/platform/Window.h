@@ -106,6 +106,9 @@ private:
     bool cursorShown_ = true;
     std::uint32_t lastMouseMove_ = 0;  // SDL ticks
     int exposures_ = 0;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before full screen
 };
 
 // Shows one line of text in a message box over the window (or alone when window is null).
