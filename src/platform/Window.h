@@ -57,6 +57,8 @@ public:
     // Gives the client area width x height game pixels (times the scale), centres the window
     // on the desktop by its client size, and shows it. The window can be made no smaller.
     void setClientSize(int width, int height);
+    // Makes the client area width x height real pixels, as a player dragging its edges would.
+    void resize(int width, int height);
     // Borderless popup (true) or captioned window (false).
     void setPopupStyle(bool popup);
     // Always hidden over the window (true), or hidden only in full screen and after two

@@ -67,7 +67,7 @@ TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
         auto window = Window::create("presenter test", config, error);
         ASSERT_TRUE(window) << error;
         window->setClientSize(kWidth, kHeight);
-        SDL_SetWindowSize(window->sdlWindow(), c.width, c.height);
+        window->resize(c.width, c.height);
         FramePresenter presenter(window.get());
         const int warnings = warningCount();
         ASSERT_TRUE(presenter.present(frame.data(), kWidth, kHeight, kWidth));
