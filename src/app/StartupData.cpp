@@ -6,8 +6,6 @@
 #include "scene/Script.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 namespace tessary {
 
@@ -23,24 +21,28 @@ std::string startupScriptProblem(const std::string& foldersSearched) {
     return {};
 }
 
-void loadWindowIcon(platform::Window& window) {
-    // Absent is fine (older data); loadImage would warn about it.
-    if (!openFile("icon.bmp")) return;
+bool loadIcon(std::vector<std::uint32_t>& argb, int& width, int& height) {
+    if (!openFile("icon.bmp")) return false;
     const DecodedImagePtr icon = loadImage("icon.bmp");
-    if (!icon) return;
+    if (!icon) return false;
     const TextureImage& image = icon->image;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width) *
-                                    static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch;
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = row + 3 * x;
-            argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                 static_cast<std::size_t>(x)] =
-                0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-        }
+    width = image.width;
+    height = image.height;
+    argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint32_t* out = argb.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch;
+        for (int x = 0; x < width; ++x, p += 3)
+            *out++ = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
     }
-    window.setIcon(argb.data(), image.width, image.height);
+    return true;
+}
+
+void loadWindowIcon(platform::Window& window) {
+    std::vector<std::uint32_t> argb;
+    int width = 0;
+    int height = 0;
+    if (loadIcon(argb, width, height)) window.setIcon(argb.data(), width, height);
 }
 
 }  // namespace tessary

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessary {
 
@@ -12,8 +14,11 @@ class Window;
 // folders that were searched.
 std::string startupScriptProblem(const std::string& foldersSearched);
 
-// Sets "icon.bmp" of the data (loose file, then archives) as the window's icon; without one
-// the window keeps the desktop's default, and a damaged one is warned about.
+// "icon.bmp" of the data (loose file, then archives) as 0xAARRGGBB pixels, top row first.
+// False without one (silently: older data has none) or when it is damaged (with a warning).
+bool loadIcon(std::vector<std::uint32_t>& argb, int& width, int& height);
+
+// Sets that icon on the window; without one the window keeps the desktop's default.
 void loadWindowIcon(platform::Window& window);
 
 }  // namespace tessary

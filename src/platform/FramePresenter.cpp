@@ -30,6 +30,23 @@ bool takesXrgb(const SDL_Surface* s) {
            s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
 }
 
+// Each pixel repeated scale times; the common scales get loops the compiler unrolls.
+template <int Scale>
+void widenRowBy(const std::uint32_t* in, std::uint32_t* out, int width) {
+    for (int x = 0; x < width; ++x, out += Scale)
+        for (int k = 0; k < Scale; ++k) out[k] = in[x];
+}
+
+void widenRow(const std::uint32_t* in, std::uint32_t* out, int width, int scale) {
+    switch (scale) {
+    case 2: widenRowBy<2>(in, out, width); return;
+    case 3: widenRowBy<3>(in, out, width); return;
+    case 4: widenRowBy<4>(in, out, width); return;
+    default:
+        for (int x = 0; x < width; ++x, out += scale) std::fill_n(out, scale, in[x]);
+    }
+}
+
 } // namespace
 
 void expandRgb555(const std::uint16_t* source, std::uint32_t* target, int count) {
@@ -114,8 +131,7 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
                 continue;
             }
             expandRgb555(in, s.row.data(), width);
-            std::uint32_t* o = out;
-            for (int x = 0; x < width; ++x, o += scale) std::fill_n(o, scale, s.row[std::size_t(x)]);
+            widenRow(s.row.data(), out, width, scale);
             for (int k = 1; k < scale; ++k)
                 std::memcpy(reinterpret_cast<std::uint8_t*>(out) + std::ptrdiff_t(k) * surface->pitch, out,
                             std::size_t(r.width) * 4);
