@@ -10,7 +10,7 @@ struct Options {
     enum class Renderer { Auto, GL, Soft };
     enum class Filter { Auto, Nearest, Linear };  // how the software picture is enlarged
 
-    std::string dataDir;             // empty: the executable's directory, then the installed data
+    std::string dataDir;             // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
     bool headless = false;
     std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed
