@@ -106,7 +106,9 @@ Player 2
 Player 3
 \fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
 .PP
-Close the window to quit.
+\fBEscape\fR goes back from the game to the title screen, and on the title screen quits;
+closing the window quits too.
+\fBF11\fR or \fBAlt+Enter\fR switches full screen on and off.
 .SH FILES
 Without \fB\-\-data\fR the game data (\fBgfx.bin\fR, or a loose \fBstartup.txt\fR) is looked
 for in these folders, and the first that has it is used:
