@@ -14,8 +14,10 @@ class Window;
 // folders that were searched.
 std::string startupScriptProblem(const std::string& foldersSearched);
 
-// "icon.bmp" of the data (loose file, then archives) as 0xAARRGGBB pixels, top row first.
-// False without one (silently: older data has none) or when it is damaged (with a warning).
+// "icon.bmp" of the data (loose file, then archives) as 0xAARRGGBB pixels, top row first:
+// with its alpha when it is a 32-bit BMP with an alpha mask, opaque when another picture the
+// texture decoder reads. False without one (silently: older data has none) or when it is
+// damaged (with a warning).
 bool loadIcon(std::vector<std::uint32_t>& argb, int& width, int& height);
 
 // Sets that icon on the window; without one the window keeps the desktop's default.
