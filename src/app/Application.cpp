@@ -79,14 +79,9 @@ void Application::writeScreenshot() {
 
 bool Application::startUp() {
     registerGameClasses();
-    setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
-    setClientSize(640, 360);
-    if (!createDevices()) return false;
-    theApp = this;
-    lastFrameMs_ = 0;
+    // The archives come first: without a scene to show, the window never shows. One clear
+    // line says why, also in a message box: the player may never see standard error.
     const std::vector<std::string> missing = registerArchives();
-    // A scene to show or one clear line why not, also in a message box: the player may never
-    // see standard error.
     const std::string problem = startupScriptProblem(
         searchedFolders_.empty() ? dataDirectory() : searchedFolders_);
     if (!problem.empty()) {
@@ -94,9 +89,14 @@ bool Application::startUp() {
         platform::showErrorBox("Tessary", problem, window());
         return false;
     }
+    if (window()) loadWindowIcon(*window());
+    setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
+    setClientSize(640, 360);
+    if (!createDevices()) return false;
+    theApp = this;
+    lastFrameMs_ = 0;
     // With the scene there, a missing archive is worth one line: there is less to see or hear.
     for (const std::string& archive : missing) warnFile(archive, "archive not found");
-    if (window()) loadWindowIcon(*window());
     runTitle();
     return true;
 }

@@ -280,8 +280,7 @@ void showErrorBox(const char* title, const std::string& text, const Window* wind
     if (window && window->headless()) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     if (!invisibleDriver(SDL_GetCurrentVideoDriver()))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(),
-                                 window ? window->sdlWindow() : nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -113,8 +113,8 @@ private:
     } windowed_;  // where the window was before full screen
 };
 
-// Shows one line of text in a message box over the window (or alone when window is null).
-// Does nothing without a display.
+// Shows one line of text in a message box of its own. Does nothing without a display, or
+// when the window is headless.
 void showErrorBox(const char* title, const std::string& text, const Window* window);
 
 }  // namespace tessary::platform
