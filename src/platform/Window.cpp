@@ -80,12 +80,12 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
         }
     }
     if (kept.scale <= 0) kept.scale = 1;
-    // Without OpenGL the software picture goes to the window's own surface; on X11 that is a
-    // shared-memory image, offscreen plain memory, neither needing a GL driver (SDL would
-    // otherwise draw the surface through one). Other drivers keep SDL's choice, and an
-    // explicit SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
-    if (!kept.openGL && driver &&
-        (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
+    // The software picture goes to the window's own surface; on X11 that is a shared-memory
+    // image, offscreen plain memory, neither needing a GL driver. SDL would otherwise draw the
+    // surface through one, which costs more processor time even where GL is loaded already
+    // (a software GL driver). Other drivers keep SDL's choice, and an explicit
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     // Full screen is entered once the window shows (setClientSize), the same way as by F11.
