@@ -10,6 +10,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
+#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -169,6 +170,7 @@ std::vector<std::string> Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     platform::applyScriptedKeys(framesRun_);
+    platform::applyScriptedPads(framesRun_);
     // Escape leaves the game for the title, and the title for the desktop.
     if (platform::keyState(platform::VK_ESCAPE) & 0x0001) {
         if (onTitle_)

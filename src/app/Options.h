@@ -23,6 +23,9 @@ struct Options {
     bool mute = false;
     bool stats = false;
     Filter filter = Filter::Auto;
+    bool rumble = true;              // --no-rumble: no rumble on game controllers
+    std::string controlsFile;        // key bindings; empty: the one in the configuration folder
+    bool writeControls = false;      // write the default key bindings and stop
 };
 
 }  // namespace tessary

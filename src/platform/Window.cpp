@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "app/Log.h"
+#include "platform/Controllers.h"
 #include "platform/Keyboard.h"
 #include "platform/Letterbox.h"
 
@@ -250,6 +251,13 @@ Event Window::translate(const SDL_Event& e) {
             scancodeEvent(key, e.type == SDL_KEYDOWN);
             return {};
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            controllerEvent(e);
+            return {};
         case SDL_MOUSEMOTION: {
             lastMouseMove_ = SDL_GetTicks();
             updateCursor();

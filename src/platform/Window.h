@@ -40,8 +40,9 @@ struct Event {
 
 // The one top-level window of the game: resizable (never below the game's size), the picture
 // kept at its own shape with black bars, full screen on the desktop's mode by F11 or
-// Alt+Enter. Keyboard events are handed to the keyboard layer (platform/Keyboard.h) while the
-// window's events are read; the rest come back as Events.
+// Alt+Enter. Keyboard and game controller events are handed to their layers
+// (platform/Keyboard.h, platform/Controllers.h) while the window's events are read; the rest
+// come back as Events.
 class Window {
 public:
     // Creates the window hidden. With OpenGL when asked and the platform can (the hardware
