@@ -53,7 +53,7 @@ const char* usageText() {
            "  --no-rumble           no rumble on game controllers\n"
            "  --help, --version\n"
            "\n"
-           "keys:\n"
+           "keys (players' keys as bound by default; see --controls):\n"
            "  space                 start the game (on the title), start the round again\n"
            "  up left right down    player 1: walk, turn left, turn right, headbutt\n"
            "  w a d s               player 2\n"
