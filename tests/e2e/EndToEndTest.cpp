@@ -237,6 +237,9 @@ TEST_F(EndToEnd, HelpAndVersion) {
     Outcome run = tessary("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.out, "--renderer auto|gl|soft"), 1);
+    // The keys as the game has them: players numbered as in the bindings file, and the pause.
+    for (const char* key : {"player 0 (red)", "player 3 (yellow)", "P, Pause"})
+        EXPECT_EQ(count(run.out, key), 1) << key;
     run = tessary("--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("tessary ", 0), 0u);
