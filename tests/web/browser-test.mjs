@@ -1,0 +1,181 @@
+// The browser build in Debian's headless Chromium: serves the site on 127.0.0.1, checks that
+// the title is drawn, that space starts the game and the arrows move player 0, that nothing
+// is logged as an error, and that a scripted fixed-step run ends on the picture of the native
+// build.
+//   node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]
+import { createServer } from 'node:http';
+import { readFile, mkdtemp } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [siteDir, nativeGame, inputScript, screenshotPath] = process.argv.slice(2);
+if (!siteDir || !nativeGame || !inputScript) {
+  console.error('usage: node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]');
+  process.exit(2);
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// The native build's pictures of the same scripted runs, for the determinism check.
+const work = await mkdtemp(path.join(tmpdir(), 'tessary-web-'));
+const scriptedRun = { step: 33, frames: 47 };
+const nativePng = path.join(work, 'native.png');
+execFileSync(nativeGame, ['--headless', '--renderer', 'soft', '--mute', '--step', String(scriptedRun.step),
+  '--frames', String(scriptedRun.frames), '--input', inputScript, '--screenshot', nativePng], { stdio: 'inherit' });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.bin': 'application/octet-stream', '.png': 'image/png', '.txt': 'text/plain' };
+const extra = { '/test/input.txt': inputScript, '/test/native.png': nativePng };
+const server = createServer(async (request, response) => {
+  const url = new URL(request.url, 'http://127.0.0.1');
+  const name = url.pathname === '/' ? '/index.html' : url.pathname;
+  const file = extra[name] ?? path.join(siteDir, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+  try {
+    const body = await readFile(file);
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.setViewport({ width: 1280, height: 860 });
+  await page.goto(`${origin}/index.html${query}`);
+  return { page, errors };
+}
+
+// What the canvas shows, reduced to 640 x 360 RGB by the browser.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const shown = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = 640;
+    copy.height = 360;
+    const context = copy.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(shown, 0, 0, 640, 360);
+    return Array.from(context.getImageData(0, 0, 640, 360).data);
+  });
+}
+
+function summary(rgba) {
+  let grey = 0;
+  let logo = 0;
+  for (let i = 0; i < rgba.length; i += 4) {
+    const [r, g, b] = [rgba[i], rgba[i + 1], rgba[i + 2]];
+    if (Math.abs(r - g) < 12 && Math.abs(g - b) < 12) ++grey;
+    if (r > 200 && g > 60 && g < 240 && b < 110) ++logo;  // the logo's gold and orange faces
+  }
+  return { grey, logo, pixels: rgba.length / 4 };
+}
+
+function difference(a, b) {
+  let pixels = 0;
+  let largest = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    if (d > 0) ++pixels;
+    largest = Math.max(largest, d);
+  }
+  return { pixels, largest };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+try {
+  // Play as a person would: title, click to start, space, arrows.
+  const { page, errors } = await openPage('');
+  await page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  const loadMs = await page.evaluate(() => window.tessaryLoadMs);
+  console.log(`page loaded and drew its first frame after ${loadMs.toFixed(0)} ms`);
+  await sleep(1500);
+  const title = summary(await canvasPixels(page));
+  check(title.grey < title.pixels / 2, `the title is drawn (${title.grey} of ${title.pixels} pixels grey)`);
+  check(title.logo > 2000, `the logo's colours are on the title (${title.logo} pixels)`);
+
+  await page.click('#start');
+  await page.keyboard.down('Space');
+  await sleep(300);
+  await page.keyboard.up('Space');
+  await sleep(1500);
+  const gameStart = await canvasPixels(page);
+  const game = summary(gameStart);
+  check(game.logo < title.logo / 4, `the game scene replaced the title (${game.logo} logo pixels left)`);
+
+  await page.keyboard.down('ArrowUp');
+  await page.keyboard.down('ArrowLeft');
+  await sleep(800);
+  await page.keyboard.up('ArrowLeft');
+  await sleep(700);
+  await page.keyboard.up('ArrowUp');
+  const moved = difference(gameStart, await canvasPixels(page));
+  check(moved.pixels > 1000, `player 0 walks: ${moved.pixels} pixels changed`);
+
+  await sleep(2200);
+  const fps = await page.evaluate(() => window.tessaryFps);
+  console.log(`the page's counter: ${fps.fps} frames per second, ${fps.msPerFrame.toFixed(2)} ms a frame in the game`);
+  if (screenshotPath) await page.screenshot({ path: screenshotPath });
+  check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+
+  // The same scripted keys at the same fixed step as the native run, compared with its picture.
+  const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute&input=test/input.txt`);
+  await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
+  const compared = await run.page.evaluate(async () => {
+    const at = Module._tessary_frame_rgb();
+    if (!at) return null;
+    const web = Module.HEAPU8.subarray(at, at + 640 * 360 * 3);
+    const bitmap = await createImageBitmap(await (await fetch('test/native.png')).blob(),
+      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(640, 360);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const native = context.getImageData(0, 0, 640, 360).data;
+    let pixels = 0;
+    let largest = 0;
+    for (let p = 0; p < 640 * 360; ++p) {
+      let d = 0;
+      for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - native[p * 4 + c]));
+      if (d > 0) ++pixels;
+      largest = Math.max(largest, d);
+    }
+    return { pixels, largest };
+  });
+  check(compared !== null, 'the scripted web run presented frames');
+  if (compared) {
+    console.log(`scripted run (${scriptedRun.frames} frames at ${scriptedRun.step} ms): ${compared.pixels} of 230400 pixels ` +
+      `differ from the native build, by at most ${compared.largest} of 255 (JPEG textures decoded by stb_image)`);
+    // The JPEG decoders round differently; game logic gone astray would move whole figures.
+    check(compared.pixels < 230400 / 10, 'the scripted run ends on the native picture, but for JPEG rounding');
+  }
+  check(run.errors.length === 0, `no errors on the console of the scripted run${run.errors.length ? ': ' + run.errors.join(' | ') : ''}`);
+} catch (error) {
+  check(false, String(error && error.stack || error));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures.length ? `${failures.length} check(s) failed` : 'all browser checks passed');
+process.exit(failures.length ? 1 : 0);
