@@ -42,8 +42,13 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS}
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8']"
   -lGL)
 
-# The page and its data beside the js and wasm.
-add_custom_command(TARGET tessary POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-          ${CMAKE_SOURCE_DIR}/web/tessary-page.js ${TESSARY_SITE_DIR}/
-  COMMENT "Writing the page")
+# The page beside the js and wasm (make web adds the archives).
+set(WEB_PAGE_FILES index.html tessary-page.js)
+set(WEB_PAGE_OUTPUTS)
+foreach(name ${WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${TESSARY_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${TESSARY_SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+  list(APPEND WEB_PAGE_OUTPUTS ${TESSARY_SITE_DIR}/${name})
+endforeach()
+add_custom_target(webpage ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -3,12 +3,12 @@
 // is logged as an error, and that a scripted fixed-step run ends on the picture of the native
 // build.
 //   node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]
-import { createServer } from 'node:http';
-import { readFile, mkdtemp } from 'node:fs/promises';
+import { mkdtemp } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serveSite } from '../../web/serve.mjs';
 
 const [siteDir, nativeGame, inputScript, screenshotPath] = process.argv.slice(2);
 if (!siteDir || !nativeGame || !inputScript) {
@@ -29,23 +29,7 @@ const nativePng = path.join(work, 'native.png');
 execFileSync(nativeGame, ['--headless', '--renderer', 'soft', '--mute', '--step', String(scriptedRun.step),
   '--frames', String(scriptedRun.frames), '--input', inputScript, '--screenshot', nativePng], { stdio: 'inherit' });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.bin': 'application/octet-stream', '.png': 'image/png', '.txt': 'text/plain' };
-const extra = { '/test/input.txt': inputScript, '/test/native.png': nativePng };
-const server = createServer(async (request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  const name = url.pathname === '/' ? '/index.html' : url.pathname;
-  const file = extra[name] ?? path.join(siteDir, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-  try {
-    const body = await readFile(file);
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serveSite(siteDir, 0, { '/test/input.txt': inputScript, '/test/native.png': nativePng });
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await puppeteer.launch({
@@ -120,6 +104,24 @@ try {
   await sleep(300);
   await page.keyboard.up('Space');
   await sleep(1500);
+  // The game's music reaches WebAudio: the mix is not silent.
+  const loudest = await page.evaluate(async () => {
+    const context = Module.audioContext;
+    if (!context || context.state !== 'running') return -1;
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    Module.audioNode.connect(analyser);
+    let peak = 0;
+    const samples = new Float32Array(analyser.fftSize);
+    for (let i = 0; i < 10; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    Module.audioNode.disconnect(analyser);
+    return peak;
+  });
+  check(loudest > 0.01, `the game's music plays through WebAudio (peak ${loudest.toFixed(3)})`);
   const gameStart = await canvasPixels(page);
   const game = summary(gameStart);
   check(game.logo < title.logo / 4, `the game scene replaced the title (${game.logo} logo pixels left)`);
@@ -141,27 +143,35 @@ try {
   await page.close();
 
   // The same scripted keys at the same fixed step as the native run, compared with its picture.
-  const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute&input=test/input.txt`);
+  const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
+    '&input=test/input.txt&screenshot=/shot.png');
   await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
   const compared = await run.page.evaluate(async () => {
     const at = Module._tessary_frame_rgb();
     if (!at) return null;
     const web = Module.HEAPU8.subarray(at, at + 640 * 360 * 3);
-    const bitmap = await createImageBitmap(await (await fetch('test/native.png')).blob(),
-      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const canvas = new OffscreenCanvas(640, 360);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const native = context.getImageData(0, 0, 640, 360).data;
-    let pixels = 0;
-    let largest = 0;
-    for (let p = 0; p < 640 * 360; ++p) {
-      let d = 0;
-      for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - native[p * 4 + c]));
-      if (d > 0) ++pixels;
-      largest = Math.max(largest, d);
+    async function decodePng(blob) {
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(640, 360);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, 640, 360).data;
     }
-    return { pixels, largest };
+    function compare(rgba) {
+      let pixels = 0;
+      let largest = 0;
+      for (let p = 0; p < 640 * 360; ++p) {
+        let d = 0;
+        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - rgba[p * 4 + c]));
+        if (d > 0) ++pixels;
+        largest = Math.max(largest, d);
+      }
+      return { pixels, largest };
+    }
+    const native = compare(await decodePng(await (await fetch('test/native.png')).blob()));
+    // --screenshot works in the browser too: its PNG holds the same frame.
+    const shot = compare(await decodePng(new Blob([Module.FS.readFile('/shot.png')], { type: 'image/png' })));
+    return { ...native, screenshotPixels: shot.pixels };
   });
   check(compared !== null, 'the scripted web run presented frames');
   if (compared) {
@@ -169,6 +179,7 @@ try {
       `differ from the native build, by at most ${compared.largest} of 255 (JPEG textures decoded by stb_image)`);
     // The JPEG decoders round differently; game logic gone astray would move whole figures.
     check(compared.pixels < 230400 / 10, 'the scripted run ends on the native picture, but for JPEG rounding');
+    check(compared.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last frame');
   }
   check(run.errors.length === 0, `no errors on the console of the scripted run${run.errors.length ? ': ' + run.errors.join(' | ') : ''}`);
 } catch (error) {
