@@ -93,11 +93,12 @@
     requestAnimationFrame(watchFirstFrame);
   }
 
+  var lastWarning = '';
   Promise.all(wanted).then(function (buffers) {
     window.Module = {
       canvas: canvas,
       print: function (text) { console.log(text); },
-      printErr: function (text) { console.warn(text); },
+      printErr: function (text) { lastWarning = text; console.warn(text); },
       preRun: [function () {
         Module.FS.mkdir('/data');
         names.forEach(function (name, i) { Module.FS.writeFile('/data/' + name, new Uint8Array(buffers[i])); });
@@ -106,14 +107,14 @@
       onRuntimeInitialized: function () {
         status.textContent = 'Starting…';
         requestAnimationFrame(watchFirstFrame);
-        Module.callMain(args);
+        // Returns at once: the game goes on in animation frames. A status comes back only
+        // when it stopped (options it could not use, no renderer).
+        var code = Module.callMain(args);
+        if (code) fail('Tessary stopped at start-up: ' + (lastWarning || 'status ' + code));
       },
       onGameEnd: function () {
         window.tessaryEnded = true;
         status.textContent = 'Ended';
-      },
-      onExit: function (code) {
-        if (code !== 0) fail('Tessary stopped at start-up (status ' + code + '); the browser console says why.');
       },
       onAbort: function (what) { fail('Tessary stopped: ' + what); }
     };
