@@ -1,5 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DataFolders.h"
+#include "app/Version.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
@@ -7,26 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <numeric>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The executable's directory when it holds the archives, else the installed data directory
-// when that does, else the executable's directory (missing archives are reported later).
-std::string defaultDataDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path exeDir = ec ? fs::current_path(ec) : exe.parent_path();
-    if (fs::exists(exeDir / "gfx.bin", ec)) return exeDir.string();
-    const fs::path installed = TESSARY_DATA_DIR;
-    if (fs::exists(installed / "gfx.bin", ec)) return installed.string();
-    return exeDir.string();
-}
 
 void printStats(const tessary::Application& app) {
     std::vector<float> times = app.frameTimes();
@@ -64,7 +50,7 @@ int main(int argc, char** argv) {
             std::fputs(usageText(), stdout);
             return 0;
         case CommandLineResult::Version:
-            std::printf("tessary %s\n", TESSARY_VERSION);
+            std::printf("%s\n", versionText());
             return 0;
         case CommandLineResult::Error:
             std::fprintf(stderr, "tessary: %s (try 'tessary --help')\n", error.c_str());
@@ -73,7 +59,8 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    const DataSearch data = findDataFolder(options.dataDir, DataEnvironment::ofThisProcess());
+    options.dataDir = data.found.empty() ? data.searched.front() : data.found;
     setDataDirectory(options.dataDir);
     if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
         std::fprintf(stderr, "tessary: %s\n", error.c_str());

@@ -21,7 +21,8 @@ bool parseNumber(std::string_view text, T& out, T min, T max) {
 const char* usageText() {
     return "usage: tessary [options]\n"
            "  --data DIR            where gfx.bin, sfx.bin and loose files are found\n"
-           "                        (default: the executable's directory, then the installed data)\n"
+           "                        (default: the executable's folder, then ../share/tessary beside\n"
+           "                        it, then the XDG data folders)\n"
            "  --renderer auto|gl|soft\n"
            "                        auto (default): the OpenGL back-end first, the software\n"
            "                        renderer as fall-back\n"
