@@ -40,8 +40,9 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync', '--no-first-run'],
 });
 
-async function openPage(query) {
+async function openPage(query, beforeLoad) {
   const page = await browser.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -141,6 +142,19 @@ try {
   if (screenshotPath) await page.screenshot({ path: screenshotPath });
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
+
+  // A gamepad (the browser's Gamepad API, here a stand-in) holding Start starts the game.
+  const pad = await openPage('?mute', () => {
+    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: i === 9, touched: i === 9, value: i === 9 ? 1 : 0 }));
+    const gamepad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [gamepad, null, null, null];
+  });
+  await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  await sleep(2000);
+  const padGame = summary(await canvasPixels(pad.page));
+  check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
+  check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
+  await pad.page.close();
 
   // The same scripted keys at the same fixed step as the native run, compared with its picture.
   const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +

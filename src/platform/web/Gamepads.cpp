@@ -10,7 +10,7 @@ namespace tessary::platform {
 namespace {
 
 constexpr int kPads = 4;
-constexpr double kStick = 0.5;  // how far a stick must lean to count as a press
+constexpr double kStick = 0.35;  // how far the stick must lean, a fraction of its travel
 
 // The four players' keys: walk, turn left, turn right, headbutt.
 constexpr int kPlayerKeys[kPads][4] = {
@@ -21,7 +21,7 @@ constexpr int kPlayerKeys[kPads][4] = {
 };
 
 // Buttons of the standard mapping.
-enum : int { A = 0, B = 1, X = 2, Start = 9, Up = 12, Down = 13, Left = 14, Right = 15 };
+enum : int { A = 0, B = 1, X = 2, Start = 9, Up = 12, Left = 14, Right = 15 };
 
 // Pressed actions per pad: bits 0-3 the player's keys, bit 4 the space bar.
 std::array<unsigned, kPads> held{};
@@ -31,10 +31,10 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     const double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
     const double y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
     unsigned bits = 0;
-    if (button(A) || button(Up) || y < -kStick) bits |= 1u;
+    if (button(Up) || y < -kStick) bits |= 1u;
     if (button(Left) || x < -kStick) bits |= 2u;
     if (button(Right) || x > kStick) bits |= 4u;
-    if (button(B) || button(X) || button(Down)) bits |= 8u;
+    if (button(A) || button(B) || button(X)) bits |= 8u;
     if (button(Start)) bits |= 16u;
     return bits;
 }
