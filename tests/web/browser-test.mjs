@@ -191,8 +191,10 @@ try {
   if (compared) {
     console.log(`scripted run (${scriptedRun.frames} frames at ${scriptedRun.step} ms): ${compared.pixels} of 230400 pixels ` +
       `differ from the native build, by at most ${compared.largest} of 255 (JPEG textures decoded by stb_image)`);
-    // The JPEG decoders round differently; game logic gone astray would move whole figures.
-    check(compared.pixels < 230400 / 10, 'the scripted run ends on the native picture, but for JPEG rounding');
+    // stb_image and libjpeg round a few JPEG texels differently, by at most one step of the
+    // 5-bit frame buffer (8 or 9 of 255); game logic gone astray would move whole figures.
+    check(compared.pixels < 230400 / 20 && compared.largest <= 9,
+      'the scripted run ends on the native picture, but for JPEG texels one 5-bit step apart');
     check(compared.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last frame');
   }
   check(run.errors.length === 0, `no errors on the console of the scripted run${run.errors.length ? ': ' + run.errors.join(' | ') : ''}`);
