@@ -24,8 +24,9 @@ void printStats(const tessary::Application& app) {
         const std::size_t mid = times.size() / 2;
         median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
     }
-    std::printf("frames %llu, mean %.3f ms, median %.3f ms, renderer %s",
-                static_cast<unsigned long long>(app.framesRun()), mean, median,
+    const double p99 = times.empty() ? 0.0 : times[(times.size() - 1) * 99 / 100];
+    std::printf("frames %llu, mean %.3f ms, median %.3f ms, p99 %.3f ms, renderer %s",
+                static_cast<unsigned long long>(app.framesRun()), mean, median, p99,
                 app.rendererName().c_str());
     // The hardware renderer batches its draw calls: how many reach OpenGL per frame.
     if (const auto* gl = dynamic_cast<const tessary::D3DRenderer*>(app.renderer());
@@ -36,7 +37,9 @@ void printStats(const tessary::Application& app) {
                     static_cast<double>(stats.glDrawCalls) / frames,
                     static_cast<double>(stats.drawPrimitiveCalls) / frames);
     }
-    std::printf("\n");
+    // How the frames were paced: game updates per second of real time, processor time.
+    std::printf(", updates %.1f per s, cpu %.3f ms per frame\n",
+                app.pacingStats().updatesPerSecond(), app.pacingStats().cpuMsPerFrame());
 }
 
 }  // namespace

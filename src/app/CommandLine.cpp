@@ -29,6 +29,7 @@ const char* usageText() {
            "  --headless            no visible window and no audio device\n"
            "  --frames N            stop after N frames (exit status 0)\n"
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
+           "                        (one update of MS per frame, frames not paced)\n"
            "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
            "                        (KEY: space, up, down, left, right, or a letter a-z;\n"
            "                        frames count from 0; lines starting with # are comments)\n"
@@ -38,8 +39,10 @@ const char* usageText() {
            "  --scale N             window size N times 640 by 360\n"
            "  --fullscreen\n"
            "  --mute\n"
-           "  --stats               at exit print one line: frames, mean and median frame time\n"
-           "                        (ms), renderer (for gl also OpenGL draws per frame)\n"
+           "  --stats               at exit print one line: frames, mean, median and 99th\n"
+           "                        percentile frame time (ms), renderer (for gl also OpenGL\n"
+           "                        draws per frame), game updates per second, processor time\n"
+           "                        per frame\n"
            "  --help, --version\n";
 }
 
