@@ -155,6 +155,9 @@ FramePresenter::FramePresenter(Window* window) : window_(window) {}
 
 FramePresenter::~FramePresenter() = default;
 
+// The browser runs the game's steps in its animation frames, one per refresh of the display.
+bool FramePresenter::waitsForDisplay() const { return true; }
+
 bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch) {
     if (failed_ || window_ == nullptr || pixels == nullptr) return false;
     if (!sdl_) {
