@@ -23,7 +23,7 @@ constexpr To bit_cast(const From& from) noexcept {
 namespace tessary_compat {
 
 // strtod/strtof on a terminated copy round exactly as from_chars does; the forms from_chars
-// refuses (leading blanks, '+', hexadecimal) are refused here too.
+// does not read (leading blanks, '+', hexadecimal) are not read here either.
 template <class T>
 from_chars_result parseFloat(const char* first, const char* last, T& value) {
     char text[128];
@@ -31,11 +31,12 @@ from_chars_result parseFloat(const char* first, const char* last, T& value) {
                          ? static_cast<size_t>(last - first) : sizeof text - 1;
     memcpy(text, first, n);
     text[n] = '\0';
-    const char* digits = text[0] == '-' ? text + 1 : text;
+    char* digits = text[0] == '-' ? text + 1 : text;
     if (!((*digits >= '0' && *digits <= '9') || *digits == '.' || *digits == 'i' ||
-          *digits == 'I' || *digits == 'n' || *digits == 'N') ||
-        (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+          *digits == 'I' || *digits == 'n' || *digits == 'N'))
         return {first, errc::invalid_argument};
+    // No hexadecimal: "0x1p3" reads as the 0 before the x.
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits[1] = '\0';
     char* end = nullptr;
     errno = 0;
     const T parsed = sizeof(T) == sizeof(float) ? static_cast<T>(strtof(text, &end))
