@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
+#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -155,6 +156,7 @@ void Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     platform::applyScriptedKeys(framesRun_);
+    platform::applyScriptedPads(framesRun_);
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.

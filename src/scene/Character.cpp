@@ -17,6 +17,9 @@ constexpr float Gravity = -490.0f;
 
 bool is(const char* motion, const char* name) { return std::strcmp(motion, name) == 0; }
 
+// Headbutts that reached a character so far: a striker compares it around its strike.
+int strikesTaken = 0;
+
 }  // namespace
 
 bool Character::configure(const char* params) {
@@ -85,6 +88,8 @@ float Character::sweep(const Vector& origin, const Vector& move, float radius, H
     if (length(end - position_) < 2 * radius + Radius && !(origin == position_)) {
         velocity_ += push * move;
         setMotion(motions::Struck, 0.0f);
+        ++strikesTaken;
+        struck();
     }
     return 1.0f;
 }
@@ -94,7 +99,9 @@ bool Character::motionEnded() {
         float speed = length(velocity_);
         Vector strike{10.0f * tableSine(heading_), 0.0f,
                       -10.0f * tableSine(heading_ + QuarterTurn)};
+        const int before = strikesTaken;
         theApp->sweepWorld(position_, strike, 10.0f, nullptr, speed * 0.1f + 10.0f);
+        if (strikesTaken != before) strikeLanded();
         setMotion(motions::Recover, 0.0f);
         return false;
     }

@@ -32,6 +32,9 @@ public:
 
     // Steering; not called while busy.
     virtual void control(float dt) = 0;
+    // A headbutt pushed this character; this character's headbutt pushed another.
+    virtual void struck() {}
+    virtual void strikeLanded() {}
 
     // Moves by velocity over time t, sliding and bouncing off what it hits; at most five
     // passes.

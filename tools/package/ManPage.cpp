@@ -107,6 +107,14 @@ Player 3
 \fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
 .PP
 Close the window to quit.
+.SH GAME CONTROLLERS
+A controller connected at any time takes the lowest player number that has none; when it is
+disconnected its player stops.
+A player answers to its keys and its controller at once:
+the left stick or the d\-pad walks (up) and turns (left and right; the stick beyond 35% of
+its travel), \fBA\fR, \fBB\fR or \fBX\fR headbutts, \fBStart\fR starts the game like the
+space bar and \fBBack\fR does what \fBEscape\fR does.
+A landed headbutt rumbles: strongly for the one hit, lightly for the one who hit.
 .SH FILES
 Without \fB\-\-data\fR the game data (\fBgfx.bin\fR, or a loose \fBstartup.txt\fR) is looked
 for in these folders, and the first that has it is used:
@@ -119,6 +127,14 @@ the folder of the executable;
 .IP \(bu 2
 each of \fB$XDG_DATA_DIRS/tessary\fR (by default \fB/usr/local/share/tessary\fR and
 \fB/usr/share/tessary\fR).
+.TP
+\fB$XDG_CONFIG_HOME/tessary/controls.txt\fR (by default \fB~/.config/tessary/controls.txt\fR)
+Other keys for the players, one line each:
+\fBplayer\fR \fIN\fR \fBwalk=\fR\fIKEY\fR \fBleft=\fR\fIKEY\fR \fBright=\fR\fIKEY\fR \fBbutt=\fR\fIKEY\fR
+with SDL's key names; \fB\-\-write\-controls\fR writes the defaults there.
+.TP
+\fBgamecontrollerdb.txt\fR in the data folder or in \fB$XDG_CONFIG_HOME/tessary\fR
+More controller mappings, in SDL's format.
 .SH EXIT STATUS
 0 when the game ends normally; non-zero after an error on the command line, or when the
 game cannot start.
