@@ -12,10 +12,10 @@ if(NOT STB_IMAGE_INCLUDE_DIR)
 endif()
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-# Desktop files the web layer replaces: SDL window, presenter, audio output, the OpenGL
-# device, PNG screenshots, zlib and libjpeg; and the version text with the build's commit.
+# Desktop files the web layer replaces: SDL window, presenter, audio output, controllers and
+# key names, the OpenGL device, PNG screenshots, zlib and libjpeg; and the version text with the build's commit.
 list(FILTER CORE_SOURCES EXCLUDE REGEX
-  "/src/main\\.cpp$|/src/main_web\\.cpp$|/src/app/Version\\.cpp$|/src/platform/(Window|FramePresenter|D3D8|PngWriter|AudioOutputSdl)\\.cpp$|/ArchiveInflate\\.cpp$|/JpegLibjpeg\\.cpp$")
+  "/src/main\\.cpp$|/src/main_web\\.cpp$|/src/app/Version\\.cpp$|/src/platform/(Window|FramePresenter|D3D8|PngWriter|AudioOutputSdl|Controllers|VirtualPads|KeyCodes)\\.cpp$|/ArchiveInflate\\.cpp$|/JpegLibjpeg\\.cpp$")
 
 # The SSE2 span loops of the rasteriser map onto wasm SIMD, keeping them bit-exact.
 set(WEB_FLAGS -msimd128 -msse2)

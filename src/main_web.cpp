@@ -4,6 +4,7 @@
 // and hands one pump step per animation frame to it, and returns to the page at once.
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/Controls.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "render/RenderDevice.h"
@@ -41,6 +42,7 @@ void step() {
     keepFrame();
     delete app;
     app = nullptr;
+    tessary::stopControls();
     EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(); });
 }
 
@@ -78,6 +80,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessary: %s\n", error.c_str());
         return 2;
     }
+    switch (startControls(options, error)) {
+        case ControlsResult::Done:
+            std::printf("tessary: %s\n", error.c_str());
+            return 0;
+        case ControlsResult::Error:
+            std::fprintf(stderr, "tessary: %s\n", error.c_str());
+            return 2;
+        case ControlsResult::Run:
+            break;
+    }
     platform::WindowConfig config;
     config.headless = options.headless;
 
@@ -85,6 +97,7 @@ int main(int argc, char** argv) {
     if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", config)) {
         delete app;
         app = nullptr;
+        stopControls();
         return 1;
     }
     // 0 frames per second: the browser's animation frames set the pace. Never returns.

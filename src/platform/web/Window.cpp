@@ -1,12 +1,13 @@
 // The window of the browser build: the page's canvas (#canvas). The page scales it to fit with
 // the 16:9 letterbox; the game still sees a 640 x 360 client area. Keys are read by their
 // physical code, the window's focus and the page's visibility make the activation, and the
-// browser's gamepads are sampled whenever the pump looks for events. Events arrive through
+// browser's gamepads are read whenever the pump looks for events. Events arrive through
 // the browser's callbacks between two animation frames and wait in a queue for the pump.
 #include "platform/Window.h"
 
 #include "platform/Keyboard.h"
-#include "platform/web/Gamepads.h"
+#include "platform/Controllers.h"
+#include "platform/web/DomKeys.h"
 
 #include <emscripten/html5.h>
 
@@ -33,26 +34,17 @@ void post(const Event& event) {
     ++queueCount;
 }
 
-// Key codes ("KeyA", "Space", "ArrowLeft") name the physical key, so the four players' key
-// sets stay where they are on any keyboard layout.
-int virtualKeyOfCode(const char* code) {
-    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
-        return code[3];
-    static constexpr std::pair<const char*, int> named[] = {
-        {"Space", VK_SPACE}, {"ArrowLeft", VK_LEFT}, {"ArrowUp", VK_UP},
-        {"ArrowRight", VK_RIGHT}, {"ArrowDown", VK_DOWN}};
-    for (const auto& [name, vk] : named)
-        if (std::strcmp(code, name) == 0) return vk;
-    return 0;
-}
-
+// Keys by their place on the keyboard (the browser's key code), so the players' key sets stay
+// where they are on any layout.
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    // Browser shortcuts (Ctrl+R, Alt+Left) stay the browser's.
-    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    const int vk = virtualKeyOfCode(e->code);
+    const int vk = vkFromDomCode(e->code);
     if (vk == 0) return EM_FALSE;
+    const bool modifier = vk >= 0xA0 && vk <= 0xA5;
+    // Browser shortcuts (Ctrl+R, Alt+Left) stay the browser's.
+    if (!modifier && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
     if (!e->repeat) keyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
-    return EM_TRUE;  // no page scrolling by the arrows and the space bar
+    // The page must not scroll by the arrows and the space bar; other keys keep their use.
+    return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN);
 }
 
 void postActivation() {
@@ -156,7 +148,7 @@ void Window::setCursorHidden(bool hidden) {
 }
 
 bool Window::eventPending() {
-    pollGamepads();
+    pumpControllers();
     return queueCount > 0;
 }
 
