@@ -12,7 +12,6 @@
 #include <emscripten/html5.h>
 
 #include <array>
-#include <cstring>
 
 namespace tessary::platform {
 namespace {
@@ -39,10 +38,11 @@ void post(const Event& event) {
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const int vk = vkFromDomCode(e->code);
     if (vk == 0) return EM_FALSE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const bool modifier = vk >= 0xA0 && vk <= 0xA5;
-    // Browser shortcuts (Ctrl+R, Alt+Left) stay the browser's.
-    if (!modifier && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
-    if (!e->repeat) keyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    // Browser shortcuts (Ctrl+R, Alt+Left) stay the browser's; releases always count.
+    if (down && !modifier && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
+    if (!e->repeat) keyEvent(vk, down);
     // The page must not scroll by the arrows and the space bar; other keys keep their use.
     return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN);
 }
@@ -53,6 +53,9 @@ void postActivation() {
 
 EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
     focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    // Keys let go elsewhere never come back as releases.
+    if (!focused)
+        for (int vk = 1; vk < 256; ++vk) keyEvent(vk, false);
     postActivation();
     return EM_FALSE;
 }
