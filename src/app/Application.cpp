@@ -194,6 +194,12 @@ std::optional<int> Application::nextFrameDue() const {
 }
 
 void Application::updateScene(float step) {
+    // A keeper queued for removal (the scene replaced from outside) no longer holds it.
+    if (pauseKeeper_ &&
+        std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) == pendingRemove_.end()) {
+        pauseKeeper_->update(step);
+        return;
+    }
     // Indices, not iterators: join and destructors may queue further objects.
     for (std::size_t i = 0; i < pendingAdd_.size(); ++i) {
         GameObject* object = pendingAdd_[i];
@@ -309,8 +315,16 @@ bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
-    if (currentStream_) currentStream_->play(loop);
+    if (currentStream_) {
+        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        currentStream_->play(loop);
+    }
     return true;
+}
+
+void Application::setStreamVolume(int volume) {
+    streamVolume_ = volume;
+    if (currentStream_) currentStream_->setVolume(volume);
 }
 
 void Application::stopStream() {

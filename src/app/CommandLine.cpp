@@ -31,7 +31,7 @@ const char* usageText() {
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
            "                        (one update of MS per frame, frames not paced)\n"
            "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
-           "                        (KEY: space, up, down, left, right, or a letter a-z;\n"
+           "                        (KEY: space, pause, up, down, left, right, or a letter a-z;\n"
            "                        frames count from 0; lines starting with # are comments)\n"
            "  --screenshot FILE.png write the last presented frame as an 8-bit RGB PNG\n"
            "  --record-audio FILE.wav\n"

@@ -77,6 +77,7 @@ void resetKeyboard() {
 
 int keyCodeFromName(std::string_view name) {
     if (name == "space") return VK_SPACE;
+    if (name == "pause") return VK_PAUSE;
     if (name == "left") return VK_LEFT;
     if (name == "up") return VK_UP;
     if (name == "right") return VK_RIGHT;

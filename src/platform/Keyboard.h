@@ -6,6 +6,7 @@
 namespace tessary::platform {
 
 // Virtual-key codes the game reads.
+inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;

@@ -6,6 +6,7 @@
 #include "app/SineTable.h"
 #include "files/Scanner.h"
 #include "platform/PlayerInput.h"
+#include "scene/Seats.h"
 
 namespace tessary {
 namespace {
@@ -27,6 +28,9 @@ bool Player::configure(const char* params) {
     readParam(params, "*keytype", "%d", &keyType);
     readParam(params, "*speed", "%f", &speed_);
     selectKeySet(keyType);
+    // "*joined": only a key set that joined on the title plays.
+    if (std::string_view(params).find("*joined") != std::string_view::npos && !Roster::joined(keyType_))
+        return false;
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Four controllers on the generated data: they connect on the title, the first one's Start
-// begins the round, and every player walks by its controller alone.
+// Four controllers on the generated data: they connect and join on the title, the first one's
+// Start begins the round, and after the countdown every player walks by its controller alone.
 #include "Fixture.h"
 
 #include "app/Application.h"
@@ -21,11 +21,14 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
     platform::resetKeyboard();
     ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     std::string error;
+    // Each joins with A on the title; after the round's countdown they walk.
     ASSERT_TRUE(platform::parseInputScript("1 pad0 connect\n1 pad1 connect\n1 pad2 connect\n"
                                            "1 pad3 connect\n"
-                                           "2 pad0 start down\n4 pad0 start up\n"
-                                           "8 pad0 dpup down\n8 pad1 lefty -1\n"
-                                           "8 pad2 dpup down\n8 pad3 lefty -0.9\n",
+                                           "2 pad0 a down\n2 pad1 a down\n2 pad2 a down\n2 pad3 a down\n"
+                                           "3 pad0 a up\n3 pad1 a up\n3 pad2 a up\n3 pad3 a up\n"
+                                           "4 pad0 start down\n6 pad0 start up\n"
+                                           "200 pad0 dpup down\n200 pad1 lefty -1\n"
+                                           "200 pad2 dpup down\n200 pad3 lefty -0.9\n",
                                            "pads.txt", error))
         << error;
     registerGameClasses();
@@ -38,7 +41,7 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
         ASSERT_TRUE(app.createDevices());
         theApp = &app;
         app.runTitle();
-        for (int f = 0; f < 40; ++f) app.frame(0);
+        for (int f = 0; f < 232; ++f) app.frame(0);
         int players = 0;
         for (GameObject* o : app.objects()) {
             auto* p = dynamic_cast<Player*>(o);
