@@ -100,11 +100,15 @@ try {
   check(title.grey < title.pixels / 2, `the title is drawn (${title.grey} of ${title.pixels} pixels grey)`);
   check(title.logo > 2000, `the logo's colours are on the title (${title.logo} pixels)`);
 
+  // Player 0 joins with the headbutt key, the space bar starts the round.
   await page.click('#start');
-  await page.keyboard.down('Space');
-  await sleep(300);
-  await page.keyboard.up('Space');
-  await sleep(1500);
+  for (const key of ['ArrowDown', 'Space']) {
+    await page.keyboard.down(key);
+    await sleep(300);
+    await page.keyboard.up(key);
+    await sleep(300);
+  }
+  await sleep(1200);
   // The game's music reaches WebAudio: the mix is not silent.
   const loudest = await page.evaluate(async () => {
     const context = Module.audioContext;
@@ -127,6 +131,7 @@ try {
   const game = summary(gameStart);
   check(game.logo < title.logo / 4, `the game scene replaced the title (${game.logo} logo pixels left)`);
 
+  await sleep(3000);  // the countdown, in which nobody moves
   await page.keyboard.down('ArrowUp');
   await page.keyboard.down('ArrowLeft');
   await sleep(800);
@@ -143,14 +148,21 @@ try {
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
 
-  // A gamepad (the browser's Gamepad API, here a stand-in) holding Start starts the game.
+  // A gamepad (the browser's Gamepad API, here a stand-in) joins with A, then its Start
+  // starts the game.
   const pad = await openPage('?mute', () => {
-    const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: i === 9, touched: i === 9, value: i === 9 ? 1 : 0 }));
-    const gamepad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
-    navigator.getGamepads = () => [gamepad, null, null, null];
+    let first = null;
+    navigator.getGamepads = () => {
+      const now = performance.now();
+      first = first ?? now;
+      const held = (i) => (i === 0 && now - first > 300 && now - first < 600) || (i === 9 && now - first > 1000);
+      const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
+      return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons },
+        null, null, null];
+    };
   });
   await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
-  await sleep(2000);
+  await sleep(3000);
   const padGame = summary(await canvasPixels(pad.page));
   check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
   check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
