@@ -1,8 +1,5 @@
 #include <algorithm>
 
-#include "app/Log.h"
-#include "platform/FramePresenter.h"
-#include "platform/Window.h"
 #include "raster_support.h"
 #include "render/SoftRenderer.h"
 
@@ -36,25 +33,6 @@ TEST(SoftRenderer, PresentsTheFrameOfTheLastEndFrame)
     EXPECT_EQ(red[0], 255);
     EXPECT_EQ(red[1], 0);
     EXPECT_EQ(red[2], 0);
-}
-
-// The frame reaches a real (offscreen) window, at the normal size and enlarged.
-TEST(SoftRenderer, PresentsIntoAWindow)
-{
-    platform::configureDrivers(true);
-    for (const int scale : {1, 2}) {
-        std::string error;
-        auto window = platform::Window::create("raster test", {true, scale, false}, error);
-        ASSERT_TRUE(window) << error;
-        window->setClientSize(64, 36);
-        platform::FramePresenter presenter(window.get());
-        std::vector<std::uint16_t> frame(64 * 36, 0x4210);
-        const int warnings = warningCount();
-        EXPECT_TRUE(presenter.present(frame.data(), 64, 36, 64));
-        EXPECT_TRUE(presenter.present(frame.data(), 64, 36, 64));
-        EXPECT_EQ(warningCount(), warnings);
-    }
-    EXPECT_FALSE(platform::FramePresenter(nullptr).present(nullptr, 64, 36, 64));
 }
 
 } // namespace

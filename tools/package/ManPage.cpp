@@ -110,7 +110,9 @@ Player 3
 \fBQ\fR goes back to the title.
 A headbutt that knocks a player off the stage scores a point if the fall follows within five
 seconds; falling off unaided costs a point; the first to five points wins.
-Close the window to quit.
+\fBEscape\fR goes back from the game to the title screen, and on the title screen quits;
+closing the window quits too.
+\fBF11\fR or \fBAlt+Enter\fR switches full screen on and off.
 .SH GAME CONTROLLERS
 A controller connected at any time takes the lowest player number that has none; when it is
 disconnected its player stops.
