@@ -112,6 +112,7 @@
         var code = Module.callMain(args);
         if (code) fail('Tessary stopped at start-up: ' + (lastWarning || 'status ' + code));
       },
+      showError: fail,
       onGameEnd: function () {
         window.tessaryEnded = true;
         status.textContent = 'Ended';

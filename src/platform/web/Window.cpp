@@ -150,6 +150,27 @@ void Window::setCursorHidden(bool hidden) {
     EM_ASM({ Module.canvas.style.cursor = $0 ? "none" : "auto"; }, hidden);
 }
 
+// The page's icon: the 0xAARRGGBB pixels drawn on a small canvas of their own.
+void Window::setIcon(const std::uint32_t* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    EM_ASM({
+        var canvas = document.createElement("canvas");
+        canvas.width = $1;
+        canvas.height = $2;
+        var context = canvas.getContext("2d");
+        var image = context.createImageData($1, $2);
+        for (var i = 0, at = $0 >> 2; i < $1 * $2; i++, at++) {
+            var p = HEAPU32[at];
+            image.data.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], 4 * i);
+        }
+        context.putImageData(image, 0, 0);
+        var link = document.querySelector("link[rel=icon]") || document.createElement("link");
+        link.rel = "icon";
+        link.href = canvas.toDataURL("image/png");
+        document.head.appendChild(link);
+    }, pixels, width, height);
+}
+
 bool Window::eventPending() {
     pumpControllers();
     return queueCount > 0;
@@ -167,6 +188,12 @@ Event Window::waitEvent() {
 
 void Window::pixelSize(int& width, int& height) const {
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
+}
+
+// On the page rather than in a box of its own (Module.showError, which the page provides).
+void showErrorBox(const char* title, const std::string& text, const Window*) {
+    EM_ASM({ if (Module.showError) Module.showError(UTF8ToString($0) + ": " + UTF8ToString($1)); },
+           title, text.c_str());
 }
 
 }  // namespace tessary::platform
