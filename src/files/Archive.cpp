@@ -1,7 +1,5 @@
 #include "files/Archive.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 
@@ -19,7 +17,6 @@ std::uint32_t u32(const std::uint8_t* p) {
 constexpr std::uint32_t EndSignature = 0x06054B50;
 constexpr std::int64_t DirectoryEntrySize = 46;
 constexpr std::int64_t LocalHeaderSize = 30;
-constexpr std::int32_t InflateChunk = 16384;
 
 std::vector<std::unique_ptr<Archive>>& archives() {
     static std::vector<std::unique_ptr<Archive>> list;
@@ -155,58 +152,6 @@ StreamPtr Archive::openEntry(std::string_view name) const {
     if (method == 8) return inflateEntry(name, base, packed, unpacked);
     warnEntry(name, "compression method " + std::to_string(method) + " is not supported");
     return nullptr;
-}
-
-StreamPtr Archive::inflateEntry(std::string_view name, std::int64_t base, std::uint32_t packed,
-                                std::uint32_t unpacked) const {
-    if (unpacked > MaxEntrySize) {
-        warnEntry(name, "inflated size over 256 MiB refused");
-        return nullptr;
-    }
-    // Deflate cannot expand more than 1032 to 1 (a 258-byte match in two bits), so a larger
-    // claim is damage; refusing it early avoids allocating for it.
-    if (unpacked > std::uint64_t{packed} * 1032 + 1024) {
-        warnEntry(name, "inflated size impossible for its compressed size");
-        return nullptr;
-    }
-    std::vector<std::uint8_t> output(unpacked);
-    EntryStream input(stream_.get(), base, static_cast<std::int32_t>(packed));
-    std::vector<std::uint8_t> chunk(InflateChunk);
-
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) {  // raw deflate: no zlib header or trailer
-        warnEntry(name, "inflate could not start");
-        return nullptr;
-    }
-    z.next_out = output.data();
-    z.avail_out = unpacked;
-    const char* failure = nullptr;
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            const std::int32_t n = input.read(chunk.data(), InflateChunk);
-            if (n <= 0) {
-                failure = "deflate data ends early";
-                break;
-            }
-            z.next_in = chunk.data();
-            z.avail_in = static_cast<uInt>(n);
-        }
-        const int result = inflate(&z, Z_NO_FLUSH);
-        if (result == Z_STREAM_END) {
-            if (z.avail_out > 0) failure = "deflate data ends early";
-            break;
-        }
-        if (result != Z_OK) {
-            failure = "deflate data is damaged";
-            break;
-        }
-    }
-    inflateEnd(&z);
-    if (failure) {
-        warnEntry(name, failure);
-        return nullptr;
-    }
-    return std::make_unique<MemoryStream>(std::move(output));
 }
 
 bool registerArchiveFile(std::string_view name) {

@@ -85,6 +85,9 @@ FramePresenter::FramePresenter(Window* window) : window_(window) {}
 
 FramePresenter::~FramePresenter() = default;
 
+// The SDL renderer is made without vsync: the frame loop's own clock paces the frames.
+bool FramePresenter::waitsForDisplay() const { return false; }
+
 bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch)
 {
     if (failed_ || window_ == nullptr || window_->sdlWindow() == nullptr || window_->headless() ||

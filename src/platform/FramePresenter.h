@@ -25,6 +25,8 @@ public:
     // pitch in pixels. False when the frame cannot be shown (no window, headless, no window
     // surface); a failure is warned about once.
     bool present(const std::uint16_t* pixels, int width, int height, int pitch);
+    // Whether frames are shown at the display's refresh (the browser's animation frames).
+    bool waitsForDisplay() const;
 
 private:
     struct Sdl;

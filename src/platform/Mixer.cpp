@@ -1,8 +1,5 @@
 #include "platform/Mixer.h"
 
-#include <SDL.h>
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -41,20 +38,6 @@ std::array<std::uint8_t, 44> wavHeader(std::uint32_t dataBytes) {
     return h;
 }
 
-// libasound prints its own lines while SDL probes a machine without a sound card; the one
-// warning below says the same. Its error handler is swapped for a silent one when the
-// library is there (SDL loads the same copy later).
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void quietAlsa() {
-    using SetHandler = int (*)(decltype(&ignoreAlsaError));
-    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
-        set(&ignoreAlsaError);
-    }
-}
-
 }  // namespace
 
 void setAudioOptions(AudioOptions options) { globalOptions = std::move(options); }
@@ -64,10 +47,7 @@ const AudioOptions& audioOptions() { return globalOptions; }
 Mixer::Mixer() = default;
 
 Mixer::~Mixer() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    closeOutput();
     closeRecording();
 }
 
@@ -81,33 +61,7 @@ void Mixer::start(const AudioOptions& options) {
             std::fwrite(header.data(), 1, header.size(), record_);
         }
     }
-    if (!options.device) return;
-
-    quietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Mixer::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts our 44100 Hz 16-bit stereo to whatever the device wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-void Mixer::callback(void* self, std::uint8_t* stream, int len) {
-    static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
+    if (options.device) openOutput();
 }
 
 int Mixer::create(int rate, int bits, int channels, std::uint32_t bytes) {

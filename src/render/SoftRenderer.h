@@ -24,6 +24,8 @@ public:
     void present() override;
     // The frame as last presented.
     bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
+    // Where the platform shows frames at the display's pace (the browser's animation frames).
+    bool presentWaitsForDisplay() const override;
 
 private:
     std::unique_ptr<platform::FramePresenter> presenter_;
