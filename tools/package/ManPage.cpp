@@ -94,16 +94,16 @@ On the title each player joins (or leaves again) with their headbutt key; the \f
 bar\fR starts the game once at least one player has joined, and only those who joined play.
 In the game each player has four keys:
 .TP
-Player 0
+Player 0 (red)
 \fBUp arrow\fR walks, \fBLeft\fR and \fBRight arrow\fR turn, \fBDown arrow\fR headbutts.
 .TP
-Player 1
+Player 1 (blue)
 \fBW\fR walks, \fBA\fR and \fBD\fR turn, \fBS\fR headbutts.
 .TP
-Player 2
+Player 2 (green)
 \fBT\fR walks, \fBF\fR and \fBH\fR turn, \fBG\fR headbutts.
 .TP
-Player 3
+Player 3 (yellow)
 \fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
 .PP
 \fBP\fR or \fBPause\fR pauses a round; then \fBP\fR resumes, \fBR\fR plays the round again and
