@@ -73,7 +73,6 @@ bool anyController() {
     return false;
 }
 
-
 }  // namespace
 
 bool projectToScreen(const View& view, const Vector& world, float& x, float& y) {
