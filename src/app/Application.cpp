@@ -141,13 +141,14 @@ void Application::registerArchives() {
         const std::string& dir = dataDirectory();
         return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
     };
+    // One that is there but cannot be read has said why already.
     if (StreamPtr gfx = openFile("gfx.bin"))
         registerArchiveStream(std::move(gfx), path("gfx.bin"));
-    else
+    else if (!looseFileExists("gfx.bin"))
         warnFile(path("gfx.bin"), "archive not found");
     if (StreamPtr sfx = loadFileToMemory("sfx.bin"))
         registerArchiveStream(std::move(sfx), path("sfx.bin"));
-    else
+    else if (!looseFileExists("sfx.bin"))
         warnFile(path("sfx.bin"), "archive not found");
 }
 
@@ -197,6 +198,7 @@ void Application::updateScene(float step) {
     }
     pendingRemove_.clear();
     if (hub_) hub_->retireSounds(5);
+    if (hub_) hub_->retireModelFiles(5);
 
     sceneClock_ += step;
     frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;

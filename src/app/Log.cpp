@@ -27,7 +27,7 @@ void warn(std::string_view text) {
 void warnFile(std::string_view file, std::string_view reason) {
     std::lock_guard lock(logLock);
     if (!warnedFiles.emplace(file).second) return;
-    std::string line(file);
+    std::string line = file.empty() ? std::string("(empty file name)") : std::string(file);
     line += ": ";
     line += reason;
     emit(line);
