@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/Log.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
@@ -92,5 +93,5 @@ int main(int argc, char** argv) {
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", config);
         if (options.stats && result == 0) printStats(app);
     }
-    return result == 0 ? 0 : 1;
+    return result == 0 && !runFailed() ? 0 : 1;
 }

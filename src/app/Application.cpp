@@ -71,9 +71,9 @@ void Application::writeScreenshot() {
     int width = 0;
     int height = 0;
     if (!renderer_->readFrame(rgb, width, height))
-        warnFile(options_.screenshotFile, "no frame was presented to write");
+        fail("no frame was presented to write to " + options_.screenshotFile);
     else if (!platform::writePng(options_.screenshotFile, rgb.data(), width, height))
-        warnFile(options_.screenshotFile, "cannot write the screenshot");
+        fail("cannot write the screenshot " + options_.screenshotFile);
 }
 
 bool Application::startUp() {
@@ -81,6 +81,8 @@ bool Application::startUp() {
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
     if (!createDevices()) return false;
+    // An output that cannot even be opened has said so: no point playing without it.
+    if (runFailed()) return false;
     theApp = this;
     lastFrameMs_ = 0;
     registerArchives();

@@ -11,6 +11,7 @@ namespace {
 std::mutex logLock;  // sound workers warn too
 std::set<std::string, std::less<>> warnedFiles;
 int printed = 0;
+bool failed = false;
 
 void emit(std::string_view text) {
     std::fprintf(stderr, "tessary: warning: %.*s\n", static_cast<int>(text.size()), text.data());
@@ -31,6 +32,17 @@ void warnFile(std::string_view file, std::string_view reason) {
     line += ": ";
     line += reason;
     emit(line);
+}
+
+void fail(std::string_view text) {
+    std::lock_guard lock(logLock);
+    std::fprintf(stderr, "tessary: %.*s\n", static_cast<int>(text.size()), text.data());
+    failed = true;
+}
+
+bool runFailed() {
+    std::lock_guard lock(logLock);
+    return failed;
 }
 
 void resetFileWarnings() {

@@ -100,6 +100,9 @@ private:
     static void mixVoice(Voice& voice, std::int32_t* sum, int frames);
     void mixLocked(std::int16_t* out, int frames);
     void closeRecording();
+    // Writes to the recording; on failure says so once (the run then exits 1) and stops it.
+    bool writeRecording(const void* bytes, std::size_t count);
+    void recordingFailed(const char* reason);
     static void callback(void* self, std::uint8_t* stream, int len);
 
     mutable std::mutex mutex_;
@@ -110,6 +113,7 @@ private:
     std::uint64_t mixed_ = 0;
     std::uint32_t device_ = 0;
     std::FILE* record_ = nullptr;
+    std::string recordPath_;
     std::uint64_t recordedBytes_ = 0;
 };
 

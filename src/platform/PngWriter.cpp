@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdio>
+
 namespace tessary::platform {
 
 bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height)
@@ -13,9 +15,14 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb, width * 3, nullptr) != 0;
+    // Our own file, so that the flush and the close are checked too: a full disk shows up there.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = png_image_write_to_stdio(&image, file, 0, rgb, width * 3, nullptr) != 0;
     png_image_free(&image);
-    return ok;
+    ok = std::fflush(file) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
 }
 
 } // namespace tessary::platform
