@@ -4,8 +4,10 @@ ARGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-turbo-dev \
             libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev \
             libegl1 libgl1 libgl1-mesa-dri libegl-mesa0
+# Making and checking the Debian package.
+PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base
 
-.PHONY: run test build setup configure screenshots
+.PHONY: run test build setup configure screenshots package test-package
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
@@ -13,13 +15,30 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The Debian package, $(BUILD)/tessary_VERSION-1_ARCH.deb, and its check.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+test-package: package
+	tools/package/check.sh $(BUILD)
+
 # The README's pictures: scripted headless runs of the game with the software renderer.
 screenshots: build
 	mkdir -p docs/screenshots
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
 	  --screenshot docs/screenshots/title.png
-	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 47 \
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 147 \
 	  --input tools/assetgen/screenshot-game.txt --screenshot docs/screenshots/game.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
+	  --input tools/assetgen/screenshot-join.txt --screenshot docs/screenshots/join.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 175 \
+	  --input tools/assetgen/screenshot-round.txt --screenshot docs/screenshots/round.png
+	# The winner: the game's data with a six-second round, as loose files.
+	mkdir -p $(BUILD)/shots
+	./$(BUILD)/assetgen $(BUILD)/shots --loose $(BUILD)/shots
+	sed -i 's/\*target_score 5/*target_score 5 *time 6/' $(BUILD)/shots/startup.txt
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 372 --data $(BUILD)/shots \
+	  --input tools/assetgen/screenshot-winner.txt --screenshot docs/screenshots/winner.png
 
 build: configure
 	cmake --build $(BUILD)

@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
+#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -118,6 +119,7 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    pacer_.setDisplayPaced(renderer_->presentWaitsForDisplay());
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
                                .stepMs = options_.stepMs,
@@ -157,29 +159,50 @@ void Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     platform::applyScriptedKeys(framesRun_);
+    platform::applyScriptedPads(framesRun_);
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
     const std::uint32_t gap = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
-    float step = static_cast<float>(gap * 0.001);
-    if (step > 0.1f) step = 0.1f;
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
-    updateScene(step);
+    if (options_.stepMs > 0) {
+        // A fixed step: one update of it per frame, however long the frame takes.
+        float step = static_cast<float>(gap * 0.001);
+        if (step > 0.1f) step = 0.1f;
+        updateScene(step);
+    } else {
+        for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
+            updateScene(FramePacer::kUpdateStep);
+    }
     drawScene();
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    if (options_.stats)
+    if (options_.stats) {
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(
                                   std::chrono::steady_clock::now() - started)
                                   .count());
+        pacingStats_.frameEnded(started, updatesRun_);
+    }
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
 }
 
+std::optional<int> Application::nextFrameDue() const {
+    if (options_.stepMs > 0 || pacer_.displayPaced()) return std::nullopt;
+    // Wrapping like the clock.
+    return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) + pacer_.msToNextUpdate());
+}
+
 void Application::updateScene(float step) {
+    // A keeper queued for removal (the scene replaced from outside) no longer holds it.
+    if (pauseKeeper_ &&
+        std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) == pendingRemove_.end()) {
+        pauseKeeper_->update(step);
+        return;
+    }
     // Indices, not iterators: join and destructors may queue further objects.
     for (std::size_t i = 0; i < pendingAdd_.size(); ++i) {
         GameObject* object = pendingAdd_[i];
@@ -199,6 +222,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
     if (hub_) hub_->retireModelFiles(5);
 
@@ -295,8 +319,16 @@ bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
-    if (currentStream_) currentStream_->play(loop);
+    if (currentStream_) {
+        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        currentStream_->play(loop);
+    }
     return true;
+}
+
+void Application::setStreamVolume(int volume) {
+    streamVolume_ = volume;
+    if (currentStream_) currentStream_->setVolume(volume);
 }
 
 void Application::stopStream() {

@@ -9,7 +9,7 @@ namespace tessary {
 struct Options {
     enum class Renderer { Auto, GL, Soft };
 
-    std::string dataDir;             // empty: the executable's directory, then the installed data
+    std::string dataDir;             // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
     bool headless = false;
     std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed
@@ -21,6 +21,9 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     bool stats = false;
+    bool rumble = true;              // --no-rumble: no rumble on game controllers
+    std::string controlsFile;        // key bindings; empty: the one in the configuration folder
+    bool writeControls = false;      // write the default key bindings and stop
 };
 
 }  // namespace tessary
