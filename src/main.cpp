@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Controls.h"
 #include "app/DataFolders.h"
+#include "app/Log.h"
 #include "app/Version.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
@@ -104,5 +105,5 @@ int main(int argc, char** argv) {
         if (options.stats && result == 0) printStats(app);
     }
     stopControls();
-    return result == 0 ? 0 : 1;
+    return result == 0 && !runFailed() ? 0 : 1;
 }

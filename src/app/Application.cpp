@@ -73,9 +73,9 @@ void Application::writeScreenshot() {
     int width = 0;
     int height = 0;
     if (!renderer_->readFrame(rgb, width, height))
-        warnFile(options_.screenshotFile, "no frame was presented to write");
+        fail("no frame was presented to write to " + options_.screenshotFile);
     else if (!platform::writePng(options_.screenshotFile, rgb.data(), width, height))
-        warnFile(options_.screenshotFile, "cannot write the screenshot");
+        fail("cannot write the screenshot " + options_.screenshotFile);
 }
 
 bool Application::startUp() {
@@ -94,6 +94,8 @@ bool Application::startUp() {
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
     if (!createDevices()) return false;
+    // An output that cannot even be opened has said so: no point playing without it.
+    if (runFailed()) return false;
     theApp = this;
     lastFrameMs_ = 0;
     // With the scene there, a missing archive is worth one line: there is less to see or hear.
@@ -155,14 +157,15 @@ std::vector<std::string> Application::registerArchives() {
         const std::string& dir = dataDirectory();
         return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
     };
+    // One that is there but cannot be read has said why already.
     std::vector<std::string> missing;
     if (StreamPtr gfx = openFile("gfx.bin"))
         registerArchiveStream(std::move(gfx), path("gfx.bin"));
-    else
+    else if (!looseFileExists("gfx.bin"))
         missing.push_back(path("gfx.bin"));
     if (StreamPtr sfx = loadFileToMemory("sfx.bin"))
         registerArchiveStream(std::move(sfx), path("sfx.bin"));
-    else
+    else if (!looseFileExists("sfx.bin"))
         missing.push_back(path("sfx.bin"));
     return missing;
 }
@@ -242,6 +245,7 @@ void Application::updateScene(float step) {
     pendingRemove_.clear();
     ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
+    if (hub_) hub_->retireModelFiles(5);
 
     sceneClock_ += step;
     frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;

@@ -17,6 +17,10 @@ std::uint32_t u32(const std::uint8_t* p) {
 constexpr std::uint32_t EndSignature = 0x06054B50;
 constexpr std::int64_t DirectoryEntrySize = 46;
 constexpr std::int64_t LocalHeaderSize = 30;
+// General purpose flags: the entry is encrypted; its sizes follow the data (the local header
+// holds zeros, the central directory the real sizes).
+constexpr std::uint16_t FlagEncrypted = 0x0001;
+constexpr std::uint16_t FlagDataDescriptor = 0x0008;
 
 std::vector<std::unique_ptr<Archive>>& archives() {
     static std::vector<std::unique_ptr<Archive>> list;
@@ -115,7 +119,8 @@ bool Archive::openArchive(StreamPtr stream, std::string_view label) {
         } else if (header + LocalHeaderSize > archiveSize) {
             warnFile(label_, "entry header lies past the end of the archive");
         } else {
-            directory_[lowerName(name)] = header;  // a later entry of the same name wins
+            // A later entry of the same name wins.
+            directory_[lowerName(name)] = {header, u32(entry + 20), u32(entry + 24), u16(entry + 8)};
         }
         at = next;
     }
@@ -134,15 +139,22 @@ StreamPtr Archive::openEntry(std::string_view name) const {
     const auto found = directory_.find(lowerName(name));
     if (found == directory_.end()) return nullptr;
 
-    const std::int64_t header = found->second;
+    const Entry& entry = found->second;
+    const std::int64_t header = entry.header;
     std::array<std::uint8_t, LocalHeaderSize> fields{};
     if (stream_->readAt(header, fields.data(), LocalHeaderSize) != LocalHeaderSize) {
         warnEntry(name, "local header lies past the end of the archive");
         return nullptr;
     }
+    const std::uint16_t flags = u16(&fields[6]);
+    if ((flags | entry.flags) & FlagEncrypted) {
+        warnEntry(name, "encrypted entries are not supported");
+        return nullptr;
+    }
+    const bool deferred = flags & FlagDataDescriptor;
     const std::uint16_t method = u16(&fields[8]);
-    const std::uint32_t packed = u32(&fields[18]);
-    const std::uint32_t unpacked = u32(&fields[22]);
+    const std::uint32_t packed = deferred ? entry.packed : u32(&fields[18]);
+    const std::uint32_t unpacked = deferred ? entry.unpacked : u32(&fields[22]);
     const std::int64_t base = header + LocalHeaderSize + u16(&fields[26]) + u16(&fields[28]);
     if (base + packed > stream_->size()) {
         warnEntry(name, "data runs past the end of the archive");

@@ -1,6 +1,7 @@
 #include "platform/Mixer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "app/Log.h"
@@ -53,12 +54,13 @@ Mixer::~Mixer() {
 
 void Mixer::start(const AudioOptions& options) {
     if (!options.recordPath.empty()) {
-        record_ = std::fopen(options.recordPath.c_str(), "wb");
+        recordPath_ = options.recordPath;
+        record_ = std::fopen(recordPath_.c_str(), "wb");
         if (record_ == nullptr) {
-            warnFile(options.recordPath, "cannot be written; no audio is recorded");
+            recordingFailed(std::strerror(errno));
         } else {
             const auto header = wavHeader(0);
-            std::fwrite(header.data(), 1, header.size(), record_);
+            writeRecording(header.data(), header.size());
         }
     }
     if (options.device) openOutput();
@@ -221,10 +223,9 @@ void Mixer::mixLocked(std::int16_t* out, int frames) {
         for (int k = 0; k < 2 * n; ++k) {
             dst[k] = static_cast<std::int16_t>(std::clamp(sum_[k], -32768, 32767));
         }
-        if (record_ != nullptr) {
-            // Samples go to the file little-endian, which is the machine's order here.
-            recordedBytes_ += std::fwrite(dst, 1, static_cast<std::size_t>(n) * 4, record_);
-        }
+        // Samples go to the file little-endian, which is the machine's order here.
+        if (record_ != nullptr && writeRecording(dst, static_cast<std::size_t>(n) * 4))
+            recordedBytes_ += static_cast<std::uint64_t>(n) * 4;
         done += n;
     }
     mixed_ += static_cast<std::uint64_t>(frames);
@@ -244,13 +245,32 @@ void Mixer::render(std::uint64_t frames) {
     }
 }
 
+bool Mixer::writeRecording(const void* bytes, std::size_t count) {
+    if (std::fwrite(bytes, 1, count, record_) == count) return true;
+    recordingFailed(std::strerror(errno));
+    return false;
+}
+
+void Mixer::recordingFailed(const char* reason) {
+    fail("cannot write the recording " + recordPath_ + " (" + reason + ")");
+    if (record_ != nullptr) std::fclose(record_);
+    record_ = nullptr;
+}
+
 void Mixer::closeRecording() {
     if (record_ == nullptr) return;
-    const auto header = wavHeader(static_cast<std::uint32_t>(recordedBytes_));
-    std::fseek(record_, 0, SEEK_SET);
-    std::fwrite(header.data(), 1, header.size(), record_);
-    std::fclose(record_);
+    // A RIFF file holds at most 4 GiB; a longer recording keeps the largest sizes it can.
+    const auto header = wavHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(recordedBytes_, 0xFFFFFFFFu - 36)));
+    if (std::fseek(record_, 0, SEEK_SET) != 0 || !writeRecording(header.data(), header.size())) {
+        if (record_ != nullptr) recordingFailed(std::strerror(errno));
+        return;
+    }
+    // Buffered bytes reach the file only now: a full disk shows up at the flush or the close.
+    const bool flushed = std::fflush(record_) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(record_) == 0;
     record_ = nullptr;
+    if (!flushed || !closed) fail("cannot write the recording " + recordPath_ + " (" + std::strerror(flushed ? errno : error) + ")");
 }
 
 }  // namespace tessary::platform

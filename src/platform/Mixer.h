@@ -111,6 +111,9 @@ private:
     // device_ or warns once.
     void openOutput();
     void closeOutput();
+    // Writes to the recording; on failure says so once (the run then exits 1) and stops it.
+    bool writeRecording(const void* bytes, std::size_t count);
+    void recordingFailed(const char* reason);
 
     mutable std::mutex mutex_;
     std::array<Voice, kVoices> voices_;
@@ -120,6 +123,7 @@ private:
     std::uint64_t mixed_ = 0;
     std::uint32_t device_ = 0;
     std::FILE* record_ = nullptr;
+    std::string recordPath_;
     std::uint64_t recordedBytes_ = 0;
 };
 

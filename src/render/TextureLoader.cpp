@@ -45,6 +45,30 @@ DecodedImagePtr makeImage(int width, int height) {
     return result;
 }
 
+DecodedImagePtr boxFilter(const TextureImage& image, int maxSide) {
+    const int w = std::min(image.width, maxSide);
+    const int h = std::min(image.height, maxSide);
+    DecodedImagePtr result = makeImage(w, h);
+    for (int ty = 0; ty < h; ++ty) {
+        const std::int64_t y0 = std::int64_t{ty} * image.height / h;
+        const std::int64_t y1 = std::int64_t{ty + 1} * image.height / h;
+        std::uint8_t* out = result->pixels.data() + static_cast<std::size_t>(result->image.pitch) * ty;
+        for (int tx = 0; tx < w; ++tx, out += 3) {
+            const std::int64_t x0 = std::int64_t{tx} * image.width / w;
+            const std::int64_t x1 = std::int64_t{tx + 1} * image.width / w;
+            std::uint64_t sum[3] = {};
+            for (std::int64_t y = y0; y < y1; ++y) {
+                const std::uint8_t* p = image.pixels + y * image.pitch + 3 * x0;
+                for (std::int64_t x = x0; x < x1; ++x, p += 3)
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            }
+            const auto n = static_cast<std::uint64_t>((y1 - y0) * (x1 - x0));
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return result;
+}
+
 DecodedImagePtr decodeBmp(std::string_view name, std::span<const std::uint8_t> file) {
     if (file.size() < fileHeaderSize + infoHeaderSize) {
         warnFile(name, "BMP header is truncated");
