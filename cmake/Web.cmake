@@ -13,9 +13,9 @@ endif()
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 # Desktop files the web layer replaces: SDL window, presenter, audio output, controllers and
-# key names, the OpenGL device, PNG screenshots, zlib and libjpeg; and the version text with the build's commit.
+# key names, PNG screenshots, zlib and libjpeg; and the version text with the build's commit.
 list(FILTER CORE_SOURCES EXCLUDE REGEX
-  "/src/main\\.cpp$|/src/main_web\\.cpp$|/src/app/Version\\.cpp$|/src/platform/(Window|FramePresenter|D3D8|PngWriter|AudioOutputSdl|Controllers|VirtualPads|KeyCodes)\\.cpp$|/ArchiveInflate\\.cpp$|/JpegLibjpeg\\.cpp$")
+  "/src/main\\.cpp$|/src/main_web\\.cpp$|/src/app/Version\\.cpp$|/src/platform/(Window|FramePresenter|PngWriter|AudioOutputSdl|Controllers|VirtualPads|KeyCodes)\\.cpp$|/ArchiveInflate\\.cpp$|/JpegLibjpeg\\.cpp$")
 
 # The SSE2 span loops of the rasteriser map onto wasm SIMD, keeping them bit-exact.
 set(WEB_FLAGS -msimd128 -msse2)
@@ -38,8 +38,8 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sSTB_IMAGE=1 -sFORCE_FILESYSTEM=1
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
-  "-sEXPORTED_FUNCTIONS=['_main','_tessary_frame_rgb','_tessary_stats']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_tessary_frame_rgb','_tessary_stats','_tessary_renderer']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8','UTF8ToString']"
   -lGL)
 
 # The page beside the js and wasm (make web adds the archives).

@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +55,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tessary_frame_rgb() {
     return lastFrame.empty() ? nullptr : lastFrame.data();
 }
 
+// The name of the renderer that runs ("gl" or "soft"); empty before start-up and after the end.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tessary_renderer() {
+    static std::string name;
+    name = app && app->renderer() ? std::string(app->renderer()->name()) : std::string();
+    return name.c_str();
+}
+
 // Frames run so far and the milliseconds spent running them.
 extern "C" EMSCRIPTEN_KEEPALIVE const double* tessary_stats() { return stats; }
 
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
     }
     platform::WindowConfig config;
     config.headless = options.headless;
+    config.openGL = options.renderer != Options::Renderer::Soft;
 
     app = new Application(options);
     if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", config)) {

@@ -1,7 +1,7 @@
 // The page around the game: checks what the browser offers, fetches the data archives into
 // the game's file system, starts the game with the page's query parameters as its options
 // (?renderer=soft&step=33&frames=47&mute: --renderer soft --step 33 --frames 47 --mute;
-// input=FILE fetches an input script from the site), and shows the frame rate.
+// input=FILE fetches an input script from the site), and shows the renderer and the frame rate.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -83,9 +83,10 @@
         var now = readStats();
         var frames = now.frames - last.frames;
         var perFrame = frames > 0 ? (now.busy - last.busy) / frames : 0;
-        window.tessaryFps = { fps: frames, msPerFrame: perFrame };
+        var renderer = Module.UTF8ToString(Module._tessary_renderer());
+        window.tessaryFps = { fps: frames, msPerFrame: perFrame, renderer: renderer };
         document.getElementById('fps').textContent =
-          frames + ' fps, ' + perFrame.toFixed(2) + ' ms a frame';
+          (renderer ? renderer + ': ' : '') + frames + ' fps, ' + perFrame.toFixed(2) + ' ms a frame';
         last = now;
       }, 1000);
       return;

@@ -118,8 +118,13 @@ bool Application::createDevices() {
     if (!renderer_) {
         switch (options_.renderer) {
             case Options::Renderer::GL:
+#ifdef __EMSCRIPTEN__
+                std::fputs("tessary: the gl renderer needs WebGL2, which this browser does not "
+                           "offer\n", stderr);
+#else
                 std::fputs("tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
                            "display does not offer\n", stderr);
+#endif
                 break;
             case Options::Renderer::Soft:
                 std::fputs("tessary: the software renderer could not be made\n", stderr);

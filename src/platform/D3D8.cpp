@@ -1,7 +1,12 @@
 #include "platform/D3D8.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#include <emscripten/html5.h>
+#else
 #include <SDL.h>
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -12,6 +17,9 @@
 #include "app/Log.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Canvas.h"
+#endif
 
 namespace tessary::platform {
 
@@ -29,8 +37,48 @@ struct StreamVertex {
 static_assert(sizeof(StreamVertex) == 28);
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// OpenGL ES takes 5-6-5 texels only into a 5-6-5 (or unsized) texture.
+#ifdef __EMSCRIPTEN__
+constexpr GLint kTextureFormat = GL_RGB565;
+#else
+constexpr GLint kTextureFormat = GL_RGB8;
+#endif
 constexpr std::size_t kStreamReserve = 16384;
 
+#ifdef __EMSCRIPTEN__
+// WebGL2 (GLSL ES 3.00) has no noperspective, no BGRA attributes and no depth clamp. The
+// colour travels pre-multiplied by w next to w itself: both are interpolated perspective-
+// correctly, and their quotient is the colour interpolated linearly on the screen. The bytes
+// B, G, R, A of a diffuse colour are swizzled here, and depth is clamped at the vertices.
+const char* const kVertexShader = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec4 position; // screen x, y, depth z, rhw
+layout(location = 1) in vec4 diffuse;  // B, G, R, A
+layout(location = 2) in vec2 texCoord;
+uniform vec4 screenToNdc;
+out vec4 colourW;
+out float w;
+out vec2 uv;
+void main() {
+    w = position.w > 0.0 ? 1.0 / position.w : 1.0;
+    vec2 ndc = position.xy * screenToNdc.xy + screenToNdc.zw;
+    gl_Position = vec4(ndc * w, (clamp(position.z, 0.0, 1.0) * 2.0 - 1.0) * w, w);
+    colourW = diffuse.zyxw * w;
+    uv = texCoord;
+}
+)";
+
+const char* const kFragmentHead = R"(#version 300 es
+precision highp float;
+in vec4 colourW;
+in float w;
+in vec2 uv;
+uniform sampler2D stage0;
+out vec4 fragColour;
+void main() {
+    vec4 colour = colourW / w;
+)";
+#else
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 position; // screen x, y, depth z, rhw
 layout(location = 1) in vec4 diffuse;
@@ -49,6 +97,15 @@ void main() {
 }
 )";
 
+const char* const kFragmentHead = R"(#version 330 core
+noperspective in vec4 colour;
+in vec2 uv;
+uniform sampler2D stage0;
+out vec4 fragColour;
+void main() {
+)";
+#endif
+
 // Texture stage 0 as a fragment shader of its own for each combination of states, so no
 // fragment branches on them. Without a texture the texture argument reads white.
 std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
@@ -65,13 +122,7 @@ std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
         default: return "colour";
         }
     };
-    return std::string(R"(#version 330 core
-noperspective in vec4 colour;
-in vec2 uv;
-uniform sampler2D stage0;
-out vec4 fragColour;
-void main() {
-    vec4 texel = )") + (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
+    return std::string(kFragmentHead) + "    vec4 texel = " + (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
     fragColour = vec4(()" + operation(colourOp, colourArg1, colourArg2) + ").rgb, (" +
            operation(alphaOp, alphaArg1, alphaArg2) + ").a);\n}\n";
 }
@@ -131,6 +182,39 @@ class GlDevice;
 
 // The GL context with everything made in it. Textures share it with their device, so a
 // texture released after the device still deletes its GL object in a live context.
+#ifdef __EMSCRIPTEN__
+// The page's canvas has one WebGL2 context for its life: the software presenter of a later
+// fall-back gets the same one, so the state this device changed is put back when it goes.
+// The handle is not destroyed, which would also drop the canvas's event handlers.
+struct GlContext {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    GlDevice* device = nullptr; // null once the device is gone
+
+    ~GlContext() {
+        if (!context) return;
+        makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindVertexArray(0);
+        glBindSampler(0, 0);
+        glUseProgram(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+    void makeCurrent() const {
+        if (emscripten_webgl_get_current_context() != context)
+            emscripten_webgl_make_context_current(context);
+    }
+    bool shows(const Window*) const { return true; }
+    // The drawing buffer follows the canvas's size on the page.
+    void drawableSize(int& width, int& height) const {
+        fitCanvas();
+        emscripten_get_canvas_element_size(kCanvasSelector, &width, &height);
+    }
+    // The browser shows the canvas when the animation frame ends.
+    void swap() const {}
+};
+#else
 struct GlContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -142,7 +226,13 @@ struct GlContext {
     void makeCurrent() const {
         if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
     }
+    bool shows(const Window* shown) const { return shown->sdlWindow() == window; }
+    void drawableSize(int& width, int& height) const {
+        SDL_GL_GetDrawableSize(window, &width, &height);
+    }
+    void swap() const { SDL_GL_SwapWindow(window); }
 };
+#endif
 
 class GlTexture final : public Direct3DTexture8 {
 public:
@@ -219,8 +309,14 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
-        // 0xAARRGGBB in memory is B, G, R, A: the BGRA attribute size reads it as RGBA.
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+        // 0xAARRGGBB in memory is B, G, R, A: the BGRA attribute size reads it as RGBA (the
+        // WebGL2 shader swizzles it instead).
+#ifdef __EMSCRIPTEN__
+        const GLint colourSize = 4;
+#else
+        const GLint colourSize = GL_BGRA;
+#endif
+        glVertexAttribPointer(1, colourSize, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(StreamVertex, colour)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
@@ -233,14 +329,18 @@ public:
         applyFilters();
 
         glEnable(GL_SCISSOR_TEST);
+#ifndef __EMSCRIPTEN__
         glEnable(GL_DEPTH_CLAMP); // depth beyond 0..1 is clamped, not clipped
+#endif
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
         applyCullMode();
         applyExtent();
+#ifndef __EMSCRIPTEN__
         SDL_GL_SetSwapInterval(0);
+#endif
         return bindProgram() && glGetError() == GL_NO_ERROR;
     }
 
@@ -258,7 +358,11 @@ public:
         }
         if (flags & D3DCLEAR_ZBUFFER) {
             mask |= GL_DEPTH_BUFFER_BIT;
+#ifdef __EMSCRIPTEN__
+            glClearDepthf(std::clamp(z, 0.0f, 1.0f));
+#else
             glClearDepth(std::clamp(z, 0.0f, 1.0f));
+#endif
         }
         // The picture only: the bars around a letterboxed picture stay black.
         if (mask) glClear(mask);
@@ -283,13 +387,12 @@ public:
         context_->makeCurrent();
         flush();
         Window* shown = window ? window : window_;
-        SDL_Window* target = shown->sdlWindow();
-        if (target != context_->window) return false;
+        if (!context_->shows(shown)) return false;
         // Nobody looks at a headless window: the frame stays in the back buffer, where
         // screenshots read it.
         if (shown->headless()) return true;
         int drawWidth = 0, drawHeight = 0;
-        SDL_GL_GetDrawableSize(target, &drawWidth, &drawHeight);
+        context_->drawableSize(drawWidth, drawHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const bool same = unsigned(drawWidth) == width_ && unsigned(drawHeight) == height_;
@@ -297,7 +400,7 @@ public:
         glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, drawHeight, drawWidth, 0,
                           GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
         glEnable(GL_SCISSOR_TEST);
-        SDL_GL_SwapWindow(target);
+        context_->swap();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         return true;
     }
@@ -318,7 +421,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, GLsizei(width), GLsizei(height), 0, GL_RGB,
+        glTexImage2D(GL_TEXTURE_2D, 0, kTextureFormat, GLsizei(width), GLsizei(height), 0, GL_RGB,
                      GL_UNSIGNED_SHORT_5_6_5, nullptr);
         rebindTexture();
         if (glGetError() != GL_NO_ERROR) {
@@ -438,7 +541,17 @@ public:
         rgb.resize(std::size_t(width_) * height_ * 3);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+        // WebGL2 reads RGBA bytes only: read them, then drop each alpha in place.
+        const std::size_t pixels = std::size_t(width_) * height_;
+        rgb.resize(pixels * 4);
+        glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE, rgb.data());
+        for (std::size_t i = 0; i < pixels; ++i)
+            std::memmove(&rgb[i * 3], &rgb[i * 4], 3);
+        rgb.resize(pixels * 3);
+#else
         glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+#endif
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -546,7 +659,7 @@ private:
     // or from full screen, gets buffers of its new size before the next frame is drawn.
     void followWindow() {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(context_->window, &w, &h);
+        context_->drawableSize(w, h);
         if (w <= 0 || h <= 0 || (unsigned(w) == width_ && unsigned(h) == height_)) return;
         flush();
         width_ = unsigned(w);
@@ -623,13 +736,91 @@ bool GlTexture::unlockRect(unsigned level) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page is the one adapter, and the browser's animation frames follow the display's
+// refresh.
+bool startVideo() { return true; }
+void stopVideo() {}
+unsigned adapterCount() { return 1; }
+bool desktopMode(unsigned, D3DDisplayMode& mode) {
+    int w = 0, h = 0;
+    emscripten_get_screen_size(&w, &h);
+    mode.width = unsigned(std::max(w, 0));
+    mode.height = unsigned(std::max(h, 0));
+    mode.refreshRate = 60;
+    mode.format = D3DFormat::X8R8G8B8;
+    return true;
+}
+bool canHoldContext(const Window& window) { return window.hasOpenGL(); }
+
+// A WebGL2 context on the canvas, made as the software presenter would make it: the device
+// draws into a frame buffer of its own, so the canvas needs no depth, and its drawing buffer
+// is kept between frames for whoever reads the canvas.
+bool openContext(const Window&, GlContext& context) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE made =
+        emscripten_webgl_create_context(kCanvasSelector, &attributes);
+    if (made <= 0) return false;
+    context.context = made;
+    return emscripten_webgl_make_context_current(made) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+bool waitForDisplay() { return true; }
+#else
+bool startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+unsigned adapterCount() { return unsigned(std::max(SDL_GetNumVideoDisplays(), 0)); }
+bool desktopMode(unsigned adapter, D3DDisplayMode& mode) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(int(adapter), &desktop) != 0) return false;
+    mode.width = unsigned(desktop.w);
+    mode.height = unsigned(desktop.h);
+    mode.refreshRate = unsigned(desktop.refresh_rate);
+    mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5
+                                                         : D3DFormat::X8R8G8B8;
+    return true;
+}
+bool canHoldContext(const Window& window) { return window.sdlWindow() && window.hasOpenGL(); }
+
+// An OpenGL 3.3 core context on the window's SDL window.
+bool openContext(const Window& window, GlContext& context) {
+    context.window = window.sdlWindow();
+    {
+        // The context attributes are process-wide: others (SDL's own renderers) find them
+        // as they were.
+        const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK,
+                                         SDL_GL_CONTEXT_MAJOR_VERSION,
+                                         SDL_GL_CONTEXT_MINOR_VERSION};
+        const int wanted[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
+        int saved[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            SDL_GL_GetAttribute(attributes[i], &saved[i]);
+            SDL_GL_SetAttribute(attributes[i], wanted[i]);
+        }
+        context.context = SDL_GL_CreateContext(context.window);
+        for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], saved[i]);
+    }
+    if (!context.context) return false;
+    return SDL_GL_MakeCurrent(context.window, context.context) == 0 &&
+           epoxy_gl_version() >= 33 && epoxy_is_desktop_gl() != 0;
+}
+bool waitForDisplay() { return SDL_GL_SetSwapInterval(1) == 0; }
+#endif
+
 class GlDirect3D final : public Direct3D8 {
 public:
     GlDirect3D() = default;
-    ~GlDirect3D() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    ~GlDirect3D() override { stopVideo(); }
 
     bool getDeviceCaps(unsigned adapter, D3DDevType type, D3DCaps& caps) override {
-        if (int(adapter) >= SDL_GetNumVideoDisplays()) return false;
+        if (adapter >= adapterCount()) return false;
         caps = D3DCaps{};
         caps.deviceType = type;
         caps.adapterOrdinal = adapter;
@@ -639,14 +830,7 @@ public:
 
     bool getAdapterDisplayMode(unsigned adapter, D3DDisplayMode& mode) override {
         if (hooks.failAt == D3D8Failure::DisplayMode) return false;
-        SDL_DisplayMode desktop{};
-        if (SDL_GetDesktopDisplayMode(int(adapter), &desktop) != 0) return false;
-        mode.width = unsigned(desktop.w);
-        mode.height = unsigned(desktop.h);
-        mode.refreshRate = unsigned(desktop.refresh_rate);
-        mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5
-                                                             : D3DFormat::X8R8G8B8;
-        return true;
+        return desktopMode(adapter, mode);
     }
 
     bool checkDepthStencilMatch(unsigned, D3DDevType, D3DFormat adapterFormat,
@@ -662,7 +846,7 @@ public:
         device.reset();
         if (hooks.failAt == D3D8Failure::CreateDevice) return false;
         Window* window = parameters.deviceWindow ? parameters.deviceWindow : focusWindow;
-        if (!window || !window->sdlWindow() || !window->hasOpenGL() || !parameters.windowed)
+        if (!window || !canHoldContext(*window) || !parameters.windowed)
             return false;
         if (glDepthFormat(parameters.autoDepthStencilFormat) == 0) return false;
         if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) {
@@ -673,31 +857,12 @@ public:
         }
 
         auto context = std::make_shared<GlContext>();
-        context->window = window->sdlWindow();
-        {
-            // The context attributes are process-wide: others (SDL's own renderers) find them
-            // as they were.
-            const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK,
-                                             SDL_GL_CONTEXT_MAJOR_VERSION,
-                                             SDL_GL_CONTEXT_MINOR_VERSION};
-            const int wanted[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
-            int saved[3] = {};
-            for (int i = 0; i < 3; ++i) {
-                SDL_GL_GetAttribute(attributes[i], &saved[i]);
-                SDL_GL_SetAttribute(attributes[i], wanted[i]);
-            }
-            context->context = SDL_GL_CreateContext(context->window);
-            for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], saved[i]);
-        }
-        if (!context->context) return false;
-        if (SDL_GL_MakeCurrent(context->window, context->context) != 0 ||
-            epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0)
-            return false;
+        if (!openContext(*window, *context)) return false;
 
         auto made = std::make_unique<GlDevice>(context, window, parameters.backBufferWidth,
                                                parameters.backBufferHeight);
         if (!made->setUp(parameters.autoDepthStencilFormat)) return false;
-        if (parameters.swapEffect == D3DSwapEffect::CopyVSync && SDL_GL_SetSwapInterval(1) != 0)
+        if (parameters.swapEffect == D3DSwapEffect::CopyVSync && !waitForDisplay())
             parameters.swapEffect = D3DSwapEffect::Copy;
         device = std::move(made);
         return true;
@@ -710,7 +875,7 @@ D3D8TestHooks& d3d8TestHooks() { return hooks; }
 
 std::unique_ptr<Direct3D8> Direct3DCreate8(unsigned sdkVersion) {
     if (hooks.failAt == D3D8Failure::Create || sdkVersion != D3D_SDK_VERSION) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!startVideo()) return nullptr;
     return std::make_unique<GlDirect3D>();
 }
 

@@ -7,11 +7,11 @@
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <string>
 
 #include "app/Log.h"
 #include "platform/Window.h"
+#include "platform/web/Canvas.h"
 
 namespace tessary::platform {
 
@@ -88,7 +88,7 @@ struct FramePresenter::Sdl {
         attributes.antialias = EM_FALSE;
         // Kept between frames, so that the page (and its tests) can read the canvas at any time.
         attributes.preserveDrawingBuffer = EM_TRUE;
-        context = emscripten_webgl_create_context("#canvas", &attributes);
+        context = emscripten_webgl_create_context(kCanvasSelector, &attributes);
         if (context <= 0) {
             context = 0;
             error = "this browser offers no WebGL2 on the canvas";
@@ -133,22 +133,6 @@ struct FramePresenter::Sdl {
         width = w;
         height = h;
     }
-
-    // The canvas's drawing buffer follows its size on the page, in device pixels.
-    void fitCanvas() {
-        double cssWidth = 0;
-        double cssHeight = 0;
-        if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
-            return;
-        const double ratio = emscripten_get_device_pixel_ratio();
-        const int w = static_cast<int>(std::lround(cssWidth * ratio));
-        const int h = static_cast<int>(std::lround(cssHeight * ratio));
-        int current = 0;
-        int currentHeight = 0;
-        emscripten_get_canvas_element_size("#canvas", &current, &currentHeight);
-        if (w > 0 && h > 0 && (w != current || h != currentHeight))
-            emscripten_set_canvas_element_size("#canvas", w, h);
-    }
 };
 
 FramePresenter::FramePresenter(Window* window) : window_(window) {}
@@ -172,10 +156,10 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
     }
     emscripten_webgl_make_context_current(sdl_->context);
     if (sdl_->width != width || sdl_->height != height) sdl_->makeTexture(width, height);
-    sdl_->fitCanvas();
+    fitCanvas();
     int canvasWidth = 0;
     int canvasHeight = 0;
-    emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight);
+    emscripten_get_canvas_element_size(kCanvasSelector, &canvasWidth, &canvasHeight);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);

@@ -7,16 +7,18 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Controllers.h"
+#include "platform/web/Canvas.h"
 #include "platform/web/DomKeys.h"
 
 #include <emscripten/html5.h>
 
 #include <array>
+#include <cmath>
 
 namespace tessary::platform {
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
+constexpr const char* kCanvas = kCanvasSelector;
 
 // Events between two frames; a flood beyond this (it would take thousands of mouse moves in
 // one frame) drops the newest, which the next move replaces anyway.
@@ -112,7 +114,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
     emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, onMouse);
     WindowConfig kept = config;
     kept.scale = 1;
-    auto result = std::unique_ptr<Window>(new Window(nullptr, false, kept));
+    auto result = std::unique_ptr<Window>(new Window(nullptr, config.openGL, kept));
     current = result.get();
     return result;
 }
@@ -184,6 +186,21 @@ Event Window::waitEvent() {
     queueHead = (queueHead + 1) % queue.size();
     --queueCount;
     return event;
+}
+
+void fitCanvas() {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = static_cast<int>(std::lround(cssWidth * ratio));
+    const int h = static_cast<int>(std::lround(cssHeight * ratio));
+    int currentWidth = 0;
+    int currentHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &currentWidth, &currentHeight);
+    if (w > 0 && h > 0 && (w != currentWidth || h != currentHeight))
+        emscripten_set_canvas_element_size(kCanvas, w, h);
 }
 
 void Window::pixelSize(int& width, int& height) const {
