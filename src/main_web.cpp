@@ -21,13 +21,13 @@ using tessary::Application;
 
 Application* app = nullptr;
 std::vector<std::uint8_t> lastFrame;  // the last presented frame, kept after the game ends
+int lastFrameSize[2] = {0, 0};        // its width and height
 double busyMs = 0.0;                  // time spent in the game's steps, for the page's counter
 double stats[2] = {0.0, 0.0};
 
 void keepFrame() {
-    int width = 0;
-    int height = 0;
-    if (app && app->renderer() && !app->renderer()->readFrame(lastFrame, width, height))
+    if (app && app->renderer() &&
+        !app->renderer()->readFrame(lastFrame, lastFrameSize[0], lastFrameSize[1]))
         lastFrame.clear();
 }
 
@@ -49,11 +49,16 @@ void step() {
 
 }  // namespace
 
-// The last presented frame as 640 x 360 8-bit RGB, top row first; null before the first.
+// The last presented frame as 8-bit RGB, top row first; null before the first. It is
+// tessary_frame_size() big: 640 x 360 from the software renderer, the canvas's drawing
+// buffer from the gl one.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tessary_frame_rgb() {
     if (app) keepFrame();
     return lastFrame.empty() ? nullptr : lastFrame.data();
 }
+
+// Width and height of the frame tessary_frame_rgb() returned last.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* tessary_frame_size() { return lastFrameSize; }
 
 // The name of the renderer that runs ("gl" or "soft"); empty before start-up and after the end.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tessary_renderer() {

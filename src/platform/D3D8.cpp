@@ -44,6 +44,14 @@ constexpr GLint kTextureFormat = GL_RGB565;
 constexpr GLint kTextureFormat = GL_RGB8;
 #endif
 constexpr std::size_t kStreamReserve = 16384;
+// How far rows are nudged so that an edge on a whole row falls on the software rasteriser's
+// side: a sixty-fourth of a pixel, or a sixteenth where the rasteriser may snap vertices
+// to sixteenths (SwiftShader's WebGL2 does).
+#ifdef __EMSCRIPTEN__
+constexpr float kRowNudge = 1.0f / 16.0f;
+#else
+constexpr float kRowNudge = 1.0f / 64.0f;
+#endif
 
 #ifdef __EMSCRIPTEN__
 // WebGL2 (GLSL ES 3.00) has no noperspective, no BGRA attributes and no depth clamp. The
@@ -651,7 +659,7 @@ private:
         screenToNdc_[0] = 2.0f * float(w) / float(extentWidth_) / vw;
         screenToNdc_[1] = 2.0f * float(h) / float(extentHeight_) / vh;
         screenToNdc_[2] = 2.0f * (float(kGuard) + 0.5f) / vw - 1.0f;
-        screenToNdc_[3] = 2.0f * (float(kGuard) - 0.5f + 1.0f / 64.0f) / vh - 1.0f;
+        screenToNdc_[3] = 2.0f * (float(kGuard) - 0.5f + kRowNudge) / vh - 1.0f;
         programDirty_ = true;
     }
 

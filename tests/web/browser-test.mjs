@@ -1,7 +1,7 @@
 // The browser build in Debian's headless Chromium: serves the site on 127.0.0.1, checks that
 // the title is drawn, that space starts the game and the arrows move player 0, that nothing
-// is logged as an error, and that a scripted fixed-step run ends on the picture of the native
-// build.
+// is logged as an error, that the gl renderer runs on WebGL2, and that scripted fixed-step
+// runs end on the pictures of the native build's soft and gl renderers.
 //   node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]
 import { mkdtemp } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
@@ -25,11 +25,15 @@ function check(ok, what) {
 // The native build's pictures of the same scripted runs, for the determinism check.
 const work = await mkdtemp(path.join(tmpdir(), 'tessary-web-'));
 const scriptedRun = { step: 33, frames: 47 };
-const nativePng = path.join(work, 'native.png');
-execFileSync(nativeGame, ['--headless', '--renderer', 'soft', '--mute', '--step', String(scriptedRun.step),
-  '--frames', String(scriptedRun.frames), '--input', inputScript, '--screenshot', nativePng], { stdio: 'inherit' });
+const served = { '/test/input.txt': inputScript };
+for (const renderer of ['soft', 'gl']) {
+  const png = path.join(work, `native-${renderer}.png`);
+  execFileSync(nativeGame, ['--headless', '--renderer', renderer, '--mute', '--step', String(scriptedRun.step),
+    '--frames', String(scriptedRun.frames), '--input', inputScript, '--screenshot', png], { stdio: 'inherit' });
+  served[`/test/native-${renderer}.png`] = png;
+}
 
-const server = await serveSite(siteDir, 0, { '/test/input.txt': inputScript, '/test/native.png': nativePng });
+const server = await serveSite(siteDir, 0, served);
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await puppeteer.launch({
@@ -40,13 +44,14 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync', '--no-first-run'],
 });
 
-async function openPage(query, beforeLoad) {
+// The page lays the canvas out at 640 x 360 CSS pixels in a window of 800 x 510.
+async function openPage(query, beforeLoad, viewport = { width: 1280, height: 860 }) {
   const page = await browser.newPage();
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewport({ width: 1280, height: 860 });
+  await page.setViewport(viewport);
   await page.goto(`${origin}/index.html${query}`);
   return { page, errors };
 }
@@ -88,6 +93,55 @@ function difference(a, b) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const rendererOf = (page) => page.evaluate(() => Module.UTF8ToString(Module._tessary_renderer()));
+
+// Runs the scripted keys at the fixed step with one renderer and compares its last frame with
+// the native build's picture: pixels that differ at all, by more than 32 of 255, and the
+// largest difference. Null when the run presented no frame of the native size.
+async function scriptedWebRun(renderer) {
+  const run = await openPage(`?renderer=${renderer}&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
+    '&input=test/input.txt&screenshot=/shot.png', null, { width: 800, height: 510 });
+  await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
+  const compared = await run.page.evaluate(async (renderer) => {
+    const at = Module._tessary_frame_rgb();
+    const size = Module._tessary_frame_size() >> 2;
+    if (!at || Module.HEAP32[size] !== 640 || Module.HEAP32[size + 1] !== 360) return null;
+    const web = Module.HEAPU8.subarray(at, at + 640 * 360 * 3);
+    async function decodePng(blob) {
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(640, 360);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, 640, 360).data;
+    }
+    function compare(rgba) {
+      let pixels = 0;
+      let far = 0;
+      let largest = 0;
+      for (let p = 0; p < 640 * 360; ++p) {
+        let d = 0;
+        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - rgba[p * 4 + c]));
+        if (d > 0) ++pixels;
+        if (d > 32) ++far;
+        largest = Math.max(largest, d);
+      }
+      return { pixels, far, largest };
+    }
+    const native = compare(await decodePng(await (await fetch(`test/native-${renderer}.png`)).blob()));
+    // --screenshot works in the browser too: its PNG holds the same frame.
+    const shot = compare(await decodePng(new Blob([Module.FS.readFile('/shot.png')], { type: 'image/png' })));
+    return { ...native, screenshotPixels: shot.pixels };
+  }, renderer);
+  const errors = run.errors;
+  await run.page.close();
+  if (compared) {
+    console.log(`scripted ${renderer} run (${scriptedRun.frames} frames at ${scriptedRun.step} ms): ${compared.pixels} of 230400 ` +
+      `pixels differ from the native build, ${compared.far} by more than 32, by at most ${compared.largest} of 255`);
+  }
+  check(compared !== null, `the scripted ${renderer} run presented 640 x 360 frames`);
+  check(errors.length === 0, `no errors on the console of the scripted ${renderer} run${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  return compared;
+}
 
 try {
   // Play as a person would: title, click to start, space, arrows.
@@ -168,48 +222,47 @@ try {
   check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
   await pad.page.close();
 
-  // The same scripted keys at the same fixed step as the native run, compared with its picture.
-  const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
-    '&input=test/input.txt&screenshot=/shot.png');
-  await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
-  const compared = await run.page.evaluate(async () => {
-    const at = Module._tessary_frame_rgb();
-    if (!at) return null;
-    const web = Module.HEAPU8.subarray(at, at + 640 * 360 * 3);
-    async function decodePng(blob) {
-      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-      const canvas = new OffscreenCanvas(640, 360);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return context.getImageData(0, 0, 640, 360).data;
-    }
-    function compare(rgba) {
-      let pixels = 0;
-      let largest = 0;
-      for (let p = 0; p < 640 * 360; ++p) {
-        let d = 0;
-        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - rgba[p * 4 + c]));
-        if (d > 0) ++pixels;
-        largest = Math.max(largest, d);
-      }
-      return { pixels, largest };
-    }
-    const native = compare(await decodePng(await (await fetch('test/native.png')).blob()));
-    // --screenshot works in the browser too: its PNG holds the same frame.
-    const shot = compare(await decodePng(new Blob([Module.FS.readFile('/shot.png')], { type: 'image/png' })));
-    return { ...native, screenshotPixels: shot.pixels };
-  });
-  check(compared !== null, 'the scripted web run presented frames');
-  if (compared) {
-    console.log(`scripted run (${scriptedRun.frames} frames at ${scriptedRun.step} ms): ${compared.pixels} of 230400 pixels ` +
-      `differ from the native build, by at most ${compared.largest} of 255 (JPEG textures decoded by stb_image)`);
+  // The gl renderer on WebGL2, asked for by name (headless Chromium offers SwiftShader's).
+  const gl = await openPage('?renderer=gl&mute');
+  await gl.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  await sleep(1500);
+  check(await rendererOf(gl.page) === 'gl', 'the gl renderer runs on the page');
+  const glTitle = summary(await canvasPixels(gl.page));
+  check(glTitle.logo > 2000, `the logo's colours are on the gl title (${glTitle.logo} pixels, ${title.logo} with auto)`);
+  await gl.page.click('#start');
+  for (const key of ['ArrowDown', 'Space']) {
+    await gl.page.keyboard.down(key);
+    await sleep(300);
+    await gl.page.keyboard.up(key);
+    await sleep(300);
+  }
+  await sleep(1500);
+  const glGame = summary(await canvasPixels(gl.page));
+  check(glGame.logo < glTitle.logo / 4, `the gl game scene replaced the title (${glGame.logo} logo pixels left)`);
+  const glFps = await gl.page.evaluate(() => window.tessaryFps);
+  console.log(`the page's counter with gl: ${glFps.fps} frames per second, ${glFps.msPerFrame.toFixed(2)} ms a frame in the game`);
+  check(gl.errors.length === 0, `no errors on the console with gl${gl.errors.length ? ': ' + gl.errors.join(' | ') : ''}`);
+  await gl.page.close();
+
+  // The same scripted keys at the same fixed step as the native runs, compared with their pictures.
+  const soft = await scriptedWebRun('soft');
+  if (soft) {
     // stb_image and libjpeg round a few JPEG texels differently, by at most one step of the
     // 5-bit frame buffer (8 or 9 of 255); game logic gone astray would move whole figures.
-    check(compared.pixels < 230400 / 20 && compared.largest <= 9,
-      'the scripted run ends on the native picture, but for JPEG texels one 5-bit step apart');
-    check(compared.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last frame');
+    check(soft.pixels < 230400 / 20 && soft.largest <= 9,
+      'the scripted soft run ends on the native picture, but for JPEG texels one 5-bit step apart');
+    check(soft.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last frame');
   }
-  check(run.errors.length === 0, `no errors on the console of the scripted run${run.errors.length ? ': ' + run.errors.join(' | ') : ''}`);
+  // GL pictures are not bit-exact across drivers (here llvmpipe and SwiftShader): colours
+  // round apart by a step or two almost everywhere, and a few hundred pixels of polygon edges
+  // and texel boundaries fall a pixel apart; figures in other places, or the 2-D overlay a row
+  // off (some 5000 pixels), differ by far more.
+  const glRun = await scriptedWebRun('gl');
+  if (glRun) {
+    check(glRun.far < 230400 / 200,
+      'the scripted gl run ends on the native gl picture, but for edge pixels and rounding');
+    check(glRun.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last gl frame');
+  }
 } catch (error) {
   check(false, String(error && error.stack || error));
 } finally {
