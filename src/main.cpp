@@ -1,12 +1,8 @@
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "app/Controls.h"
-#include "app/DataFolders.h"
+#include "app/Launch.h"
 #include "app/Log.h"
 #include "app/Version.h"
-#include "files/Stream.h"
-#include "platform/Keyboard.h"
-#include "platform/Window.h"
 #include "render/D3DRenderer.h"
 
 #include <algorithm>
@@ -48,60 +44,16 @@ void printStats(const tessary::Application& app) {
 
 int main(int argc, char** argv) {
     using namespace tessary;
-    Options options;
-    std::string error;
-    switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::Help:
-            std::fputs(usageText(), stdout);
-            return 0;
-        case CommandLineResult::Version:
-            std::printf("%s\n", versionText());
-            return 0;
-        case CommandLineResult::Error:
-            std::fprintf(stderr, "tessary: %s (try 'tessary --help')\n", error.c_str());
-            return 2;
-        case CommandLineResult::Run:
-            break;
-    }
-
-    const DataSearch data = findDataFolder(options.dataDir, DataEnvironment::ofThisProcess());
-    options.dataDir = data.found.empty() ? data.searched.front() : data.found;
-    // Named when no scene can be found: where the data was looked for.
-    std::string searched = data.found;
-    for (std::size_t i = 0; data.found.empty() && i < data.searched.size(); ++i)
-        searched += (i == 0 ? "" : " or ") + data.searched[i];
-    setDataDirectory(options.dataDir);
-    if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
-        std::fprintf(stderr, "tessary: %s\n", error.c_str());
-        return 2;
-    }
-    platform::configureDrivers(options.headless);
-    switch (startControls(options, error)) {
-        case ControlsResult::Done:
-            std::printf("tessary: %s\n", error.c_str());
-            return 0;
-        case ControlsResult::Error:
-            std::fprintf(stderr, "tessary: %s\n", error.c_str());
-            return 2;
-        case ControlsResult::Run:
-            break;
-    }
-
-    platform::WindowConfig config;
-    config.headless = options.headless;
-    config.scale = options.scale;
-    config.fullscreen = options.fullscreen;
-    // The software renderer alone needs no GL driver, not even for showing its frames.
-    config.openGL = options.renderer != Options::Renderer::Soft;
-    config.filter = options.filter == Options::Filter::Nearest  ? platform::ScaleFilter::Nearest
-                    : options.filter == Options::Filter::Linear ? platform::ScaleFilter::Linear
-                                                                : platform::ScaleFilter::Auto;
+    Launch launch;
+    int status = 0;
+    if (!prepareLaunch(argc, argv, {.versionText = versionText()}, launch, status)) return status;
+    const Options& options = launch.options;
 
     int result;
     {
         Application app(options);
-        app.setSearchedFolders(searched);
-        result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", config);
+        app.setSearchedFolders(launch.searched);
+        result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", launch.window);
         if (options.stats && result == 0) printStats(app);
     }
     stopControls();

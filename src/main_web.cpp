@@ -3,15 +3,12 @@
 // --renderer soft --step 33). The browser owns the event loop: main starts the application
 // and hands one pump step per animation frame to it, and returns to the page at once.
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "app/Controls.h"
-#include "files/Stream.h"
-#include "platform/Keyboard.h"
+#include "app/Launch.h"
 #include "render/RenderDevice.h"
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,43 +69,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* tessary_stats() { return stats; }
 
 int main(int argc, char** argv) {
     using namespace tessary;
-    Options options;
-    std::string error;
-    switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::Help:
-            std::fputs(usageText(), stdout);
-            return 0;
-        case CommandLineResult::Version:
-            std::printf("tessary %s\n", TESSARY_VERSION);
-            return 0;
-        case CommandLineResult::Error:
-            std::fprintf(stderr, "tessary: %s\n", error.c_str());
-            return 2;
-        case CommandLineResult::Run:
-            break;
-    }
-    if (options.dataDir.empty()) options.dataDir = TESSARY_DATA_DIR;
-    setDataDirectory(options.dataDir);
-    if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
-        std::fprintf(stderr, "tessary: %s\n", error.c_str());
-        return 2;
-    }
-    switch (startControls(options, error)) {
-        case ControlsResult::Done:
-            std::printf("tessary: %s\n", error.c_str());
-            return 0;
-        case ControlsResult::Error:
-            std::fprintf(stderr, "tessary: %s\n", error.c_str());
-            return 2;
-        case ControlsResult::Run:
-            break;
-    }
-    platform::WindowConfig config;
-    config.headless = options.headless;
-    config.openGL = options.renderer != Options::Renderer::Soft;
+    Launch launch;
+    int status = 0;
+    const LaunchSetting setting{.versionText = "tessary " TESSARY_VERSION,
+                                .dataDir = TESSARY_DATA_DIR};
+    if (!prepareLaunch(argc, argv, setting, launch, status)) return status;
 
-    app = new Application(options);
-    if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", config)) {
+    app = new Application(launch.options);
+    if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", launch.window)) {
         delete app;
         app = nullptr;
         stopControls();

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Window.h"
+
+namespace tessary {
+
+// How an entry point differs: the text of --version, and the data folder the build keeps its
+// archives in (null: searched for beside the executable and in the XDG folders).
+struct LaunchSetting {
+    const char* versionText = nullptr;
+    const char* dataDir = nullptr;
+};
+
+// What the game runs with.
+struct Launch {
+    Options options;
+    platform::WindowConfig window;
+    std::string searched;  // where the data was looked for, named when no scene is found
+};
+
+// The start-up every entry point shares: reads the command line, settles the data folder,
+// loads the input script, selects the drivers, starts the players' controls and configures
+// the window. True when the game is to run; otherwise exitStatus is what the program ends
+// with (0 after --help, --version and --write-controls; 2 for options it cannot use), having
+// said so on standard output or error. Once it returned true, stopControls() is due after
+// the application is gone.
+bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& launch,
+                   int& exitStatus);
+
+}  // namespace tessary
