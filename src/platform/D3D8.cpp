@@ -130,7 +130,8 @@ std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
         default: return "colour";
         }
     };
-    return std::string(kFragmentHead) + "    vec4 texel = " + (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
+    return std::string(kFragmentHead) + "    vec4 texel = " +
+           (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
     fragColour = vec4(()" + operation(colourOp, colourArg1, colourArg2) + ").rgb, (" +
            operation(alphaOp, alphaArg1, alphaArg2) + ").a);\n}\n";
 }
@@ -553,7 +554,8 @@ public:
         // WebGL2 reads RGBA bytes only: read them, then drop each alpha in place.
         const std::size_t pixels = std::size_t(width_) * height_;
         rgb.resize(pixels * 4);
-        glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgb.data());
         for (std::size_t i = 0; i < pixels; ++i)
             std::memmove(&rgb[i * 3], &rgb[i * 4], 3);
         rgb.resize(pixels * 3);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small Direct3D 8 style interface of our own, carrying exactly the calls the hardware
-// back-end makes, implemented on OpenGL 3.3 core through an SDL GL context.
+// back-end makes, implemented on OpenGL 3.3 core through an SDL GL context (in the browser
+// build on WebGL2, through a context on the page's canvas).
 //
 // The device renders into a frame buffer object of its own (the back buffer); present
 // copies it to the window. Vertices are pre-transformed (screen x, y, depth z, rhw) and
@@ -175,7 +176,8 @@ public:
     virtual bool checkDepthStencilMatch(unsigned adapter, D3DDevType type,
                                         D3DFormat adapterFormat, D3DFormat renderTargetFormat,
                                         D3DFormat depthStencilFormat) = 0;
-    // Makes the device on the window: needs an OpenGL 3.3 core context there.
+    // Makes the device on the window: needs an OpenGL 3.3 core context there (WebGL2 in the
+    // browser).
     virtual bool createDevice(unsigned adapter, D3DDevType type, Window* focusWindow,
                               std::uint32_t behaviourFlags, D3DPresentParameters& parameters,
                               std::unique_ptr<Direct3DDevice8>& device) = 0;

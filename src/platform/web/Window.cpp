@@ -191,7 +191,8 @@ Event Window::waitEvent() {
 void fitCanvas() {
     double cssWidth = 0;
     double cssHeight = 0;
-    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
         return;
     const double ratio = emscripten_get_device_pixel_ratio();
     const int w = static_cast<int>(std::lround(cssWidth * ratio));
