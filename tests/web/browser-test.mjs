@@ -244,6 +244,22 @@ try {
   check(gl.errors.length === 0, `no errors on the console with gl${gl.errors.length ? ': ' + gl.errors.join(' | ') : ''}`);
   await gl.page.close();
 
+  // A WebGL2 that cannot compile the gl renderer's shaders: auto falls back to the software
+  // renderer on the same canvas, which then shows the title.
+  const fallBack = await openPage('?mute', () => {
+    const shaderSource = WebGL2RenderingContext.prototype.shaderSource;
+    WebGL2RenderingContext.prototype.shaderSource = function (shader, source) {
+      shaderSource.call(this, shader, source.includes('screenToNdc') ? 'not a shader' : source);
+    };
+  });
+  await fallBack.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  await sleep(1500);
+  const fallBackTitle = summary(await canvasPixels(fallBack.page));
+  check(await rendererOf(fallBack.page) === 'soft' && fallBackTitle.logo > 2000,
+    `auto falls back to soft when gl cannot be made, and shows the title (${fallBackTitle.logo} logo pixels)`);
+  check(fallBack.errors.length === 0, `no errors on the console after the fall-back${fallBack.errors.length ? ': ' + fallBack.errors.join(' | ') : ''}`);
+  await fallBack.page.close();
+
   // The same scripted keys at the same fixed step as the native runs, compared with their pictures.
   const soft = await scriptedWebRun('soft');
   if (soft) {
