@@ -50,6 +50,7 @@ void printStats(const tessary::Application& app) {
                     static_cast<double>(stats.glDrawCalls) / frames,
                     static_cast<double>(stats.drawPrimitiveCalls) / frames);
     }
+    if (!app.rendererChoice().empty()) std::printf(", %s", app.rendererChoice().c_str());
     std::printf("\n");
 }
 

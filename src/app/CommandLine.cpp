@@ -23,8 +23,9 @@ const char* usageText() {
            "  --data DIR            where gfx.bin, sfx.bin and loose files are found\n"
            "                        (default: the executable's directory, then the installed data)\n"
            "  --renderer auto|gl|soft\n"
-           "                        auto (default): the OpenGL back-end first, the software\n"
-           "                        renderer as fall-back\n"
+           "                        auto (default): OpenGL on a hardware driver; the software\n"
+           "                        renderer when the OpenGL driver is a software one\n"
+           "                        (llvmpipe, softpipe, swrast) or OpenGL is missing\n"
            "  --headless            no visible window and no audio device\n"
            "  --frames N            stop after N frames (exit status 0)\n"
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
@@ -38,7 +39,8 @@ const char* usageText() {
            "  --fullscreen\n"
            "  --mute\n"
            "  --stats               at exit print one line: frames, mean and median frame time\n"
-           "                        (ms), renderer (for gl also OpenGL draws per frame)\n"
+           "                        (ms), renderer (for gl also OpenGL draws per frame);\n"
+           "                        with --renderer auto also why that renderer\n"
            "  --help, --version\n";
 }
 
