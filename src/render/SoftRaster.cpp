@@ -14,18 +14,18 @@ namespace {
 // absurd vertex data gives a wrong picture rather than undefined behaviour.
 inline std::int32_t toInt(float f)
 {
-    if (f >= 2147483648.0f)
-        return INT32_MAX;
-    if (f > -2147483648.0f)
-        return static_cast<std::int32_t>(f);
-    return f != f ? 0 : INT32_MIN;
+    // cvttss2si answers INT32_MIN for everything out of range, NaN included.
+    const std::int32_t i = _mm_cvtt_ss2si(_mm_set_ss(f));
+    if (i != INT32_MIN) [[likely]]
+        return i;
+    return f != f ? 0 : f > 0.0f ? INT32_MAX : INT32_MIN;
 }
 
+// Branch-free (maxss, minss); NaN gives lo.
 inline float clampTo(float f, float lo, float hi)
 {
-    if (!(f >= lo)) // also catches NaN
-        return lo;
-    return f > hi ? hi : f;
+    const float atLeast = f > lo ? f : lo;
+    return atLeast < hi ? atLeast : hi;
 }
 
 // Depths are clamped generously: in-range values pass untouched, absurd ones cannot overflow.
@@ -210,13 +210,16 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
     } else {
         const __m128i index = _mm_or_si128(
             _mm_and_si128(l.t, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_srli_epi16(l.s, 8));
-        alignas(16) std::uint16_t at[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        // Each texel goes straight from its index lane to its colour lane (pextrw, pinsrw).
         const std::uint16_t* tx = pc.texels;
-        const __m128i texel = _mm_setr_epi16(
-            static_cast<short>(tx[at[0]]), static_cast<short>(tx[at[1]]), static_cast<short>(tx[at[2]]),
-            static_cast<short>(tx[at[3]]), static_cast<short>(tx[at[4]]), static_cast<short>(tx[at[5]]),
-            static_cast<short>(tx[at[6]]), static_cast<short>(tx[at[7]]));
+        __m128i texel = _mm_cvtsi32_si128(tx[_mm_extract_epi16(index, 0)]);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 1)], 1);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 2)], 2);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 3)], 3);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 4)], 4);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 5)], 5);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 6)], 6);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 7)], 7);
         if constexpr (C == Col::TextureOnly) {
             colour = texel;
         } else {
