@@ -150,7 +150,9 @@ inline __m128i select16(__m128i mask, __m128i yes, __m128i no)
 
 // The running values of eight consecutive pixels and their steps to the next eight.
 struct Lanes {
-    __m128i depthLo, depthHi, depthStep; // 32-bit depth of pixels 0..3 and 4..7
+    // Depth of pixels 0..3 and 4..7 times 256, wrapping: the high 16 bits of each lane are
+    // bits 8..23 of the depth, the stored value D >> 8.
+    __m128i depthLo, depthHi, depthStep;
     __m128i red, green, blue, redStep, greenStep, blueStep; // 8.8 channels
     __m128i s, t, sStep, tStep; // texel coordinates, low 16 bits
 
@@ -180,9 +182,8 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
 {
     __m128i pass = laneMask;
     if constexpr (ZTest || ZWrite) {
-        // Bits 8..23 of each depth: the stored 16-bit value D >> 8.
-        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(l.depthLo, 8), 16);
-        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(l.depthHi, 8), 16);
+        const __m128i lo = _mm_srai_epi32(l.depthLo, 16);
+        const __m128i hi = _mm_srai_epi32(l.depthHi, 16);
         const __m128i zv = _mm_packs_epi32(lo, hi);
         auto* zp = reinterpret_cast<__m128i*>(z);
         if constexpr (ZTest) {
@@ -510,6 +511,25 @@ __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
     }
 }
 
+// The low 16 bits of 32-bit lane J in all eight 16-bit lanes.
+template <int J>
+inline __m128i broadcast16(__m128i v)
+{
+    if constexpr (J < 2)
+        return _mm_shuffle_epi32(_mm_shufflelo_epi16(v, J == 0 ? 0x00 : 0xAA), 0x00);
+    else
+        return _mm_shuffle_epi32(_mm_shufflehi_epi16(v, J == 2 ? 0x00 : 0xAA), J == 2 ? 0xAA : 0xFF);
+}
+
+// Lane masks of the first k pixels of a block, k = 0..8.
+constexpr auto kFirstLanes = [] {
+    std::array<std::array<std::uint16_t, 8>, 9> masks{};
+    for (int k = 0; k <= 8; ++k)
+        for (int i = 0; i < k; ++i)
+            masks[k][i] = 0xFFFF;
+    return masks;
+}();
+
 // A span of one pixel: the left edge's values, no steps.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint16_t* z,
@@ -578,37 +598,46 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
         ds = step[kU];
         dt = step[kV];
     }
-    // The texel steps of the next block of k pixels, as in the reference.
+    // The texel steps of the next block of k pixels, as in the reference. (Copies in
+    // locals: the vector stores of the loops may alias any memory.)
+    const std::int32_t du = step[kU], dv = step[kV], dq = step[kQ];
     auto blockSteps = [&](int k, bool last) __attribute__((always_inline)) {
-        u = wrapAdd(u, wrapMul(step[kU], k));
-        v = wrapAdd(v, wrapMul(step[kV], k));
-        q += step[kQ] * k;
+        u = wrapAdd(u, wrapMul(du, k));
+        v = wrapAdd(v, wrapMul(dv, k));
+        q += dq * k;
         const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
         const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
         ds = last ? sd / k : sd >> 3;
         dt = last ? td / k : td >> 3;
     };
 
+    // The lanes are built from the edge's and the steps' vectors without a detour through
+    // scalars.
     Lanes l;
+    const __m128i loValue = load4(lv), hiValue = load4(lv + 4);
+    const __m128i loStep = load4(step), hiStep = load4(step + 4);
     if constexpr (kDepth) {
-        const std::int32_t d = lv[kD], dd = step[kD];
-        l.depthLo = _mm_setr_epi32(d, d + dd, d + 2 * dd, d + 3 * dd);
-        l.depthHi = _mm_add_epi32(l.depthLo, _mm_set1_epi32(4 * dd));
-        l.depthStep = _mm_set1_epi32(8 * dd);
+        // Depth times 256: pixel i of the first four is d + i * dd.
+        const __m128i dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
+        const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dd, 4), _mm_slli_si128(dd, 8)),
+                                           _mm_slli_si128(dd, 12));
+        l.depthLo = _mm_add_epi32(_mm_slli_epi32(_mm_shuffle_epi32(hiValue, 0), 8), ramp);
+        l.depthHi = _mm_add_epi32(l.depthLo, _mm_slli_epi32(dd, 2));
+        l.depthStep = _mm_slli_epi32(dd, 3);
     }
+    auto ramp16 = [&](__m128i base, __m128i per, __m128i& lanes, __m128i& eight)
+        __attribute__((always_inline)) {
+        lanes = _mm_add_epi16(base, _mm_mullo_epi16(per, laneIndex()));
+        eight = _mm_slli_epi16(per, 3);
+    };
     if constexpr (kRgb) {
-        l.red = lanes16(lv[kR], step[kR]);
-        l.green = lanes16(lv[kG], step[kG]);
-        l.blue = lanes16(lv[kB], step[kB]);
-        l.redStep = _mm_set1_epi16(static_cast<short>(8 * step[kR]));
-        l.greenStep = _mm_set1_epi16(static_cast<short>(8 * step[kG]));
-        l.blueStep = _mm_set1_epi16(static_cast<short>(8 * step[kB]));
+        ramp16(broadcast16<0>(loValue), broadcast16<0>(loStep), l.red, l.redStep);
+        ramp16(broadcast16<1>(loValue), broadcast16<1>(loStep), l.green, l.greenStep);
+        ramp16(broadcast16<2>(loValue), broadcast16<2>(loStep), l.blue, l.blueStep);
     }
     if constexpr (T == Tex::Affine) {
-        l.s = lanes16(static_cast<std::int32_t>(s), ds);
-        l.t = lanes16(static_cast<std::int32_t>(t), dt);
-        l.sStep = _mm_set1_epi16(static_cast<short>(wrapMul(ds, 8)));
-        l.tStep = _mm_set1_epi16(static_cast<short>(wrapMul(dt, 8)));
+        ramp16(broadcast16<2>(hiValue), broadcast16<2>(hiStep), l.s, l.sStep);
+        ramp16(broadcast16<3>(hiValue), broadcast16<3>(hiStep), l.t, l.tStep);
     }
     constexpr bool kRunningTex = T == Tex::Affine;
     int i = 0;
@@ -633,7 +662,7 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
         block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
     else
         block8<T, C, ZTest, ZWrite, false>(
-            c + i, z + i, l, _mm_cmplt_epi16(laneIndex(), _mm_set1_epi16(static_cast<short>(k))), pc);
+            c + i, z + i, l, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes[k].data())), pc);
 }
 
 // The edge walk of referenceWalk with the fast spans.
