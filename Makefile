@@ -4,14 +4,23 @@ ARGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-turbo-dev \
             libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev \
             libegl1 libgl1 libgl1-mesa-dri libegl-mesa0
+# Making and checking the Debian package.
+PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base
 
-.PHONY: run test build setup configure screenshots
+.PHONY: run test build setup configure screenshots package test-package
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# The Debian package, $(BUILD)/tessary_VERSION-1_ARCH.deb, and its check.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+test-package: package
+	tools/package/check.sh $(BUILD)
 
 # The README's pictures: scripted headless runs of the game with the software renderer.
 screenshots: build

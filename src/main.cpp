@@ -1,5 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DataFolders.h"
+#include "app/Version.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
@@ -7,26 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <numeric>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The executable's directory when it holds the archives, else the installed data directory
-// when that does, else the executable's directory (missing archives are reported later).
-std::string defaultDataDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path exeDir = ec ? fs::current_path(ec) : exe.parent_path();
-    if (fs::exists(exeDir / "gfx.bin", ec)) return exeDir.string();
-    const fs::path installed = TESSARY_DATA_DIR;
-    if (fs::exists(installed / "gfx.bin", ec)) return installed.string();
-    return exeDir.string();
-}
 
 void printStats(const tessary::Application& app) {
     std::vector<float> times = app.frameTimes();
@@ -38,8 +24,9 @@ void printStats(const tessary::Application& app) {
         const std::size_t mid = times.size() / 2;
         median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
     }
-    std::printf("frames %llu, mean %.3f ms, median %.3f ms, renderer %s",
-                static_cast<unsigned long long>(app.framesRun()), mean, median,
+    const double p99 = times.empty() ? 0.0 : times[(times.size() - 1) * 99 / 100];
+    std::printf("frames %llu, mean %.3f ms, median %.3f ms, p99 %.3f ms, renderer %s",
+                static_cast<unsigned long long>(app.framesRun()), mean, median, p99,
                 app.rendererName().c_str());
     // The hardware renderer batches its draw calls: how many reach OpenGL per frame.
     if (const auto* gl = dynamic_cast<const tessary::D3DRenderer*>(app.renderer());
@@ -50,6 +37,9 @@ void printStats(const tessary::Application& app) {
                     static_cast<double>(stats.glDrawCalls) / frames,
                     static_cast<double>(stats.drawPrimitiveCalls) / frames);
     }
+    // How the frames were paced: game updates per second of real time, processor time.
+    std::printf(", updates %.1f per s, cpu %.3f ms per frame",
+                app.pacingStats().updatesPerSecond(), app.pacingStats().cpuMsPerFrame());
     if (!app.rendererChoice().empty()) std::printf(", %s", app.rendererChoice().c_str());
     std::printf("\n");
 }
@@ -65,7 +55,7 @@ int main(int argc, char** argv) {
             std::fputs(usageText(), stdout);
             return 0;
         case CommandLineResult::Version:
-            std::printf("tessary %s\n", TESSARY_VERSION);
+            std::printf("%s\n", versionText());
             return 0;
         case CommandLineResult::Error:
             std::fprintf(stderr, "tessary: %s (try 'tessary --help')\n", error.c_str());
@@ -74,7 +64,8 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    const DataSearch data = findDataFolder(options.dataDir, DataEnvironment::ofThisProcess());
+    options.dataDir = data.found.empty() ? data.searched.front() : data.found;
     setDataDirectory(options.dataDir);
     if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
         std::fprintf(stderr, "tessary: %s\n", error.c_str());

@@ -118,6 +118,7 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    pacer_.setDisplayPaced(renderer_->presentWaitsForDisplay());
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
                                .stepMs = options_.stepMs,
@@ -161,21 +162,35 @@ void Application::frame(int) {
     // Unsigned difference: right across the clock's wrap, and never negative.
     const std::uint32_t gap = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
-    float step = static_cast<float>(gap * 0.001);
-    if (step > 0.1f) step = 0.1f;
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
-    updateScene(step);
+    if (options_.stepMs > 0) {
+        // A fixed step: one update of it per frame, however long the frame takes.
+        float step = static_cast<float>(gap * 0.001);
+        if (step > 0.1f) step = 0.1f;
+        updateScene(step);
+    } else {
+        for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
+            updateScene(FramePacer::kUpdateStep);
+    }
     drawScene();
     if (renderer_) renderer_->present();
 
     ++framesRun_;
-    if (options_.stats)
+    if (options_.stats) {
         frameTimes_.push_back(std::chrono::duration<float, std::milli>(
                                   std::chrono::steady_clock::now() - started)
                                   .count());
+        pacingStats_.frameEnded(started, updatesRun_);
+    }
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
+}
+
+std::optional<int> Application::nextFrameDue() const {
+    if (options_.stepMs > 0 || pacer_.displayPaced()) return std::nullopt;
+    // Wrapping like the clock.
+    return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) + pacer_.msToNextUpdate());
 }
 
 void Application::updateScene(float step) {
@@ -198,6 +213,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
 
     sceneClock_ += step;

@@ -1,11 +1,14 @@
 #pragma once
+#include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
+#include "app/PacingStats.h"
 #include "model/Vector.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +40,13 @@ public:
     // Works without a window (the software renderer then draws but shows nothing), which is
     // what tests of drawing objects use.
     bool createDevices();
-    // One frame: clamped step, update, draw, present.
+    // One frame: the updates that are due, then draw and present. With a fixed step (--step)
+    // one update of that step; with the real clock every update that became due since the
+    // last frame, each of 1/60 s, at most six of them.
     void frame(int) override;
     bool paint() override { return false; }
+    // With the real clock, when the next update is due; none while the display paces frames.
+    std::optional<int> nextFrameDue() const override;
 
     void updateScene(float step);
     void drawScene();
@@ -82,7 +89,9 @@ public:
 
     // Frames run so far, and with --stats how long each took in milliseconds.
     std::uint64_t framesRun() const { return framesRun_; }
+    std::uint64_t updatesRun() const { return updatesRun_; }
     const std::vector<float>& frameTimes() const { return frameTimes_; }
+    const PacingStats& pacingStats() const { return pacingStats_; }
     std::string rendererName() const;
     // With --renderer auto: which renderer was chosen and why; empty otherwise.
     const std::string& rendererChoice() const { return rendererChoice_; }
@@ -99,6 +108,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
+    FramePacer pacer_;  // the real clock's updates
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;
     std::vector<GameObject*> pendingAdd_;
@@ -112,7 +122,9 @@ private:
     PositionTable positionsB_;
     PositionTable* frontPositions_ = &positionsA_;
     std::uint64_t framesRun_ = 0;
+    std::uint64_t updatesRun_ = 0;
     std::vector<float> frameTimes_;
+    PacingStats pacingStats_;
 };
 
 // The running application; set during start-up.

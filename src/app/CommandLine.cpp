@@ -21,7 +21,8 @@ bool parseNumber(std::string_view text, T& out, T min, T max) {
 const char* usageText() {
     return "usage: tessary [options]\n"
            "  --data DIR            where gfx.bin, sfx.bin and loose files are found\n"
-           "                        (default: the executable's directory, then the installed data)\n"
+           "                        (default: the executable's folder, then ../share/tessary beside\n"
+           "                        it, then the XDG data folders)\n"
            "  --renderer auto|gl|soft\n"
            "                        auto (default): OpenGL on a hardware driver; the software\n"
            "                        renderer when the OpenGL driver is a software one\n"
@@ -29,6 +30,7 @@ const char* usageText() {
            "  --headless            no visible window and no audio device\n"
            "  --frames N            stop after N frames (exit status 0)\n"
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
+           "                        (one update of MS per frame, frames not paced)\n"
            "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
            "                        (KEY: space, up, down, left, right, or a letter a-z;\n"
            "                        frames count from 0; lines starting with # are comments)\n"
@@ -38,9 +40,10 @@ const char* usageText() {
            "  --scale N             window size N times 640 by 360\n"
            "  --fullscreen\n"
            "  --mute\n"
-           "  --stats               at exit print one line: frames, mean and median frame time\n"
-           "                        (ms), renderer (for gl also OpenGL draws per frame);\n"
-           "                        with --renderer auto also why that renderer\n"
+           "  --stats               at exit print one line: frames, mean, median and 99th\n"
+           "                        percentile frame time (ms), renderer (for gl also OpenGL\n"
+           "                        draws per frame), game updates per second, processor time\n"
+           "                        per frame; with --renderer auto also why that renderer\n"
            "  --help, --version\n";
 }
 

@@ -44,6 +44,7 @@ int MainWindow::elapsedMs() const { return static_cast<int>(clock_() - startTime
 
 void MainWindow::setClock(platform::MsClock clock) {
     clock_ = std::move(clock);
+    realClock_ = false;
     startTime_ = clock_();
 }
 
@@ -61,12 +62,18 @@ int MainWindow::pump() {
     quit_ = false;
     while (!quit_) {
         if (!window_->eventPending() && (flags_ & WF_CONTINUOUS) &&
-            (active() || (flags_ & WF_RUN_INACTIVE)))
-            frame(0);
-        else
+            (active() || (flags_ & WF_RUN_INACTIVE))) {
+            // Events that came in while it slept go first.
+            if (!waitForNextFrame()) frame(0);
+        } else
             windowProc(window_->waitEvent());
     }
     return 0;
+}
+
+bool MainWindow::waitForNextFrame() {
+    const std::optional<int> due = nextFrameDue();
+    return due && realClock_ && platform::waitForTicks(startTime_ + static_cast<std::uint32_t>(*due));
 }
 
 void MainWindow::windowProc(const platform::Event& event) {

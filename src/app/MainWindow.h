@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tessary {
@@ -60,16 +61,23 @@ protected:
     virtual void frame(int) {}
     virtual bool paint() { return false; }
     virtual void windowProc(const platform::Event& event);
+    // When the next frame is due (an elapsedMs reading) for a window that paces its frames;
+    // none runs it as soon as no event waits.
+    virtual std::optional<int> nextFrameDue() const { return std::nullopt; }
 
     void setActive(bool active);
 
 private:
     int pump();
+    // Sleeps until the next frame is due; false when it is due already. Only the real clock
+    // is slept for: a replaced clock moves by its readings alone.
+    bool waitForNextFrame();
 
     std::unique_ptr<platform::Window> window_;
     std::uint32_t flags_ = 0;
     bool quit_ = false;
     platform::MsClock clock_;
+    bool realClock_ = true;
     std::uint32_t startTime_ = 0;
     int mouseX_ = 0;
     int mouseY_ = 0;

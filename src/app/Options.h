@@ -9,7 +9,7 @@ namespace tessary {
 struct Options {
     enum class Renderer { Auto, GL, Soft };
 
-    std::string dataDir;             // empty: the executable's directory, then the installed data
+    std::string dataDir;             // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
     bool headless = false;
     std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed

@@ -676,6 +676,8 @@ public:
         auto made = std::make_unique<GlDevice>(context, window, parameters.backBufferWidth,
                                                parameters.backBufferHeight);
         if (!made->setUp(parameters.autoDepthStencilFormat)) return false;
+        if (parameters.swapEffect == D3DSwapEffect::CopyVSync && SDL_GL_SetSwapInterval(1) != 0)
+            parameters.swapEffect = D3DSwapEffect::Copy;
         device = std::move(made);
         return true;
     }

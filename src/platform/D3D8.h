@@ -31,7 +31,9 @@ enum class D3DFormat : std::uint32_t {
 
 enum class D3DDevType : std::uint32_t { Hal };
 enum class D3DPool : std::uint32_t { Managed };
-enum class D3DSwapEffect : std::uint32_t { Discard, Flip, Copy };
+// CopyVSync: present waits for the display's next refresh. A device that cannot wait for it
+// takes the request back (createDevice leaves Copy in the parameters).
+enum class D3DSwapEffect : std::uint32_t { Discard, Flip, Copy, CopyVSync };
 enum class D3DMultiSample : std::uint32_t { None };
 enum class D3DPrimitiveType : std::uint32_t { LineStrip, TriangleFan };
 

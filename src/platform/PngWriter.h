@@ -9,4 +9,7 @@ namespace tessary::platform {
 // False when the size is not positive or the file cannot be written.
 bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height);
 
+// The same for an 8-bit RGBA picture with straight alpha (width * height * 4 bytes).
+bool writePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height);
+
 } // namespace tessary::platform

@@ -46,7 +46,12 @@ std::int32_t D3DRenderer::initialise([[maybe_unused]] std::string_view line,
     }
     parameters_.backBufferFormat = mode.format;
     parameters_.windowed = true;
-    parameters_.swapEffect = D3DSwapEffect::Copy;
+    // The game advances 60 times a second: on a display of that rate each present waits for
+    // its refresh, which paces the frames without tearing; on any other rate the
+    // application paces them by its clock.
+    parameters_.swapEffect = mode.refreshRate >= 59 && mode.refreshRate <= 61
+                                 ? D3DSwapEffect::CopyVSync
+                                 : D3DSwapEffect::Copy;
     parameters_.fullScreenRefreshRateInHz = 0;
     parameters_.fullScreenPresentationInterval = 0;
 

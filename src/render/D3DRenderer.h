@@ -45,6 +45,9 @@ public:
     void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;
 
     std::string_view name() const override { return "gl"; }
+    bool presentWaitsForDisplay() const override {
+        return parameters_.swapEffect == platform::D3DSwapEffect::CopyVSync;
+    }
     bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
 
     // For statistics and tests.

@@ -78,6 +78,9 @@ public:
                              TextureHandle texture) = 0;
     virtual void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) = 0;
 
+    // True when present waits for the display's refresh, which then paces the frames.
+    virtual bool presentWaitsForDisplay() const { return false; }
+
     // Short back-end name for statistics ("soft", "gl").
     virtual std::string_view name() const { return "unknown"; }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <deque>
 
 namespace tessary {
@@ -29,24 +28,39 @@ protected:
     Application app;
 };
 
-TEST_F(ApplicationTest, FrameStepIsClampedToATenthOfASecondAndHasNoLowerBound) {
+TEST_F(ApplicationTest, RealClockRunsWholeUpdatesAndCatchesUpAtMostSixBeforeADraw) {
     auto* probe = new Probe("p", &log, GameObject::Update);
     app.addObject(probe);
-    // Readings after the clock's origin of 1000 ms: gaps of 100, 101, 50, 0, 5000 ms.
-    readings = {1100, 1201, 1251, 1251, 6251};
-    for (int i = 0; i < 5; ++i) app.frame(0);
-
-    ASSERT_EQ(probe->steps.size(), 5u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(probe->steps[0]), 0x3DCCCCCDu);  // exactly 0.1 passes
-    EXPECT_EQ(probe->steps[1], 0.1f);
-    EXPECT_FLOAT_EQ(probe->steps[2], 0.05f);
-    EXPECT_EQ(probe->steps[3], 0.0f);  // two frames in the same millisecond
-    EXPECT_EQ(probe->steps[4], 0.1f);
-    EXPECT_FLOAT_EQ(app.sceneClock(), 0.35f);
-    EXPECT_EQ(app.framesRun(), 5u);
+    // Readings after the clock's origin of 1000 ms; the updates each frame runs; when the
+    // frame after it is due (elapsed ms). Time is kept to the third of a millisecond, so
+    // 1/60 s is never rounded.
+    struct Frame {
+        std::uint32_t reading;
+        std::size_t updates;
+        int nextDue;
+    };
+    const Frame frames[] = {
+        {2000, 6, 1017},  // a stall of a second: six updates, the rest is dropped
+        {2017, 1, 1034},  // 17 ms: one update, a third of a millisecond left
+        {2033, 0, 1034},  // 16 ms more make 16.33: not yet an update
+        {2033, 0, 1034},  // the same millisecond
+        {2034, 1, 1050},  // 17.33 ms: one update
+        {2084, 3, 1100},  // 50 ms: three
+    };
+    std::size_t updates = 0;
+    for (const Frame& f : frames) {
+        readings = {f.reading};
+        app.frame(0);
+        updates += f.updates;
+        EXPECT_EQ(probe->steps.size(), updates) << f.reading;
+        EXPECT_EQ(app.nextFrameDue(), f.nextDue) << f.reading;
+    }
+    EXPECT_EQ(probe->steps, std::vector<float>(updates, 1.0f / 60.0f));
+    EXPECT_EQ(app.updatesRun(), updates);
+    EXPECT_EQ(app.framesRun(), std::size(frames));
 }
 
-TEST_F(ApplicationTest, FrameStepStaysRightWhenElapsedTimeOverflows) {
+TEST_F(ApplicationTest, RealClockStaysRightWhenElapsedTimeOverflows) {
     auto* probe = new Probe("p", &log, GameObject::Update);
     app.addObject(probe);
     readings = {0};
@@ -56,23 +70,27 @@ TEST_F(ApplicationTest, FrameStepStaysRightWhenElapsedTimeOverflows) {
         return now;
     });
     // After 24.8 days the signed millisecond count turns negative between two frames.
-    readings = {0x7FFFFFF6u, 0x80000005u};
+    readings = {0x7FFFFFF6u, 0x80000007u};
     app.frame(0);
+    EXPECT_EQ(probe->steps.size(), 6u);
     app.frame(0);
-    ASSERT_EQ(probe->steps.size(), 2u);
-    EXPECT_EQ(probe->steps[0], 0.1f);
-    EXPECT_FLOAT_EQ(probe->steps[1], 0.015f);
+    EXPECT_EQ(probe->steps.size(), 7u);  // 17 ms
+    EXPECT_EQ(app.nextFrameDue(), static_cast<int>(0x80000007u + 17));
 }
 
-TEST_F(ApplicationTest, SteppedClockGivesTheSameStepEveryFrame) {
-    Options options;
-    options.stepMs = 16;
-    Application stepped(options);
-    theApp = &stepped;
-    auto* probe = new Probe("p", &log, GameObject::Update);
-    stepped.addObject(probe);
-    for (int i = 0; i < 3; ++i) stepped.frame(0);
-    EXPECT_EQ(probe->steps, (std::vector<float>{0.016f, 0.016f, 0.016f}));
+TEST_F(ApplicationTest, FixedStepRunsOneUpdateOfItPerFrameAtMostATenthUnpaced) {
+    for (const auto [ms, step] : {std::pair{16u, 0.016f}, {100u, 0.1f}, {1000u, 0.1f}}) {
+        Options options;
+        options.stepMs = ms;
+        Application stepped(options);
+        theApp = &stepped;
+        auto* probe = new Probe("p", &log, GameObject::Update);
+        stepped.addObject(probe);
+        for (int i = 0; i < 3; ++i) stepped.frame(0);
+        EXPECT_EQ(probe->steps, std::vector<float>(3, step)) << ms;
+        EXPECT_EQ(stepped.nextFrameDue(), std::nullopt) << ms;
+    }
+    theApp = &app;
 }
 
 TEST_F(ApplicationTest, FlagChangesKeepListsInStepAndInOrder) {

@@ -9,6 +9,7 @@
 #include "game/Fixtures.h"
 #include "app/Log.h"
 #include "files/Stream.h"
+#include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
@@ -60,14 +61,18 @@ protected:
         std::ofstream(dir_ / "stage.ase") << test::aseBox("stage", {-150, -150, -30}, {150, 150, 0});
         setDataDirectory(dir_.string());
         platform::resetKeyboard();
-        std::string error;
-        ASSERT_TRUE(platform::parseInputScript(Keys, "keys", error)) << error;
         registerGameClasses();
+    }
+    // A fresh application on the title: with a fixed step of stepMs, or with the real-clock
+    // frame loop on a clock that moves clockMs per frame.
+    void start(std::uint32_t stepMs, std::uint32_t clockMs = 0) {
+        app_.reset();
         Options options;
         options.renderer = Options::Renderer::Soft;
         options.mute = true;
-        options.stepMs = 16;
+        options.stepMs = stepMs;
         app_ = std::make_unique<Application>(options);
+        if (clockMs > 0) app_->setClock(platform::steppedClock(clockMs));
         ASSERT_TRUE(app_->createDevices());
         theApp = app_.get();
         resetFileWarnings();
@@ -97,6 +102,9 @@ protected:
 };
 
 TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndComesBack) {
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(Keys, "keys", error)) << error;
+    start(16);
     for (int f = 0; f < 6; ++f) app_->frame(0);
     EXPECT_TRUE(players().empty());
     EXPECT_EQ(app_->objects().size(), 2u);  // title: camera and menu
@@ -131,6 +139,66 @@ TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndCo
     EXPECT_STREQ(victim->motion(), motions::Idle);
     EXPECT_FALSE(victim->busy());
     EXPECT_NEAR(striker->position().z, -128.0f, 1.0f);  // the striker stays on the stage
+    EXPECT_EQ(warningCount(), 0);
+}
+
+// The same keys at the same game times give the same round whatever the frame rate: the
+// real clock advances the game in whole updates of 1/60 s.
+TEST_F(PlayRoundTest, SameRoundAtEveryFrameRate) {
+    // Keys by update: space starts the game; the walker walks and turns left for a while;
+    // the striker butts the victim over the edge. Every update named here starts a frame at
+    // every rate below, so the keys change, and the players are compared, between the same
+    // two updates.
+    struct Key {
+        std::uint64_t update;
+        int vk;
+        bool down;
+    };
+    const Key keys[] = {{0, platform::VK_SPACE, true},  {3, platform::VK_SPACE, false},
+                        {9, 'T', true},                 {15, platform::VK_DOWN, true},
+                        {21, platform::VK_DOWN, false}, {27, 'F', true},
+                        {45, 'F', false},               {75, 'T', false}};
+    // Half way the victim is falling; after two seconds it is back at its start.
+    constexpr std::uint64_t Middle = 63, End = 120;
+    struct Pose {
+        Vector position;
+        float heading;
+    };
+    std::vector<std::vector<Pose>> outcomes;  // walker, striker, victim at each checkpoint
+    for (const std::uint32_t frameMs : {4u, 8u, 16u, 33u, 50u}) {
+        SCOPED_TRACE(frameMs);
+        platform::resetKeyboard();
+        start(0, frameMs);
+        std::vector<Pose> poses;
+        const auto record = [&] {
+            for (int keyType : {2, 0, 1})
+                if (Player* p = byKeys(keyType)) poses.push_back({p->position(), p->heading()});
+        };
+        std::size_t next = 0;
+        while (app_->updatesRun() < End) {
+            for (; next < std::size(keys) && keys[next].update == app_->updatesRun(); ++next)
+                platform::keyEvent(keys[next].vk, keys[next].down);
+            if (app_->updatesRun() == Middle && poses.empty()) record();
+            app_->frame(0);
+        }
+        record();
+        EXPECT_EQ(next, std::size(keys));  // every key changed at its update
+        EXPECT_EQ(app_->updatesRun(), End);  // two seconds, not an update more
+        ASSERT_EQ(poses.size(), 6u);
+        EXPECT_LT(poses[2].position.y, 0.0f);  // half way the victim falls past the stage top
+        EXPECT_LT(poses[3].position.z, -40.0f);  // the walker walked
+        EXPECT_GT(poses[3].heading, 0.5f);      // and turned left
+        outcomes.push_back(poses);
+    }
+    for (std::size_t rate = 1; rate < outcomes.size(); ++rate)
+        for (std::size_t i = 0; i < outcomes[0].size(); ++i) {
+            const Pose& want = outcomes[0][i];
+            const Pose& got = outcomes[rate][i];
+            EXPECT_NEAR(got.position.x, want.position.x, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.position.y, want.position.y, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.position.z, want.position.z, 1e-3f) << rate << " " << i;
+            EXPECT_NEAR(got.heading, want.heading, 1e-3f) << rate << " " << i;
+        }
     EXPECT_EQ(warningCount(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "Pack.h"
 
 #include "Character.h"
+#include "Icon.h"
 #include "Image.h"
 #include "Music.h"
 #include "Props.h"
@@ -42,6 +43,7 @@ GameData makeGameData() {
     addText(d.gfx, "sign.ase", writeAse(signScene()));
     for (const auto& img : stageTextures()) addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
     for (const auto& img : propTextures()) addImage(d.gfx, img, img.name == "sign.bmp");
+    d.gfx.push_back({"icon.bmp", encodeBmp32(drawIcon(64)), true});  // the window's icon
 
     // Music is stored: sampled sound hardly deflates, and stored entries are read in place.
     Loop title = composeTitleTheme();

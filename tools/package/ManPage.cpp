@@ -1,0 +1,129 @@
+#include "ManPage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tessary::package {
+
+namespace {
+
+// Text as troff shows it: backslashes and hyphens escaped, no control character at a line start.
+std::string escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+    }
+    if (out.starts_with('.') || out.starts_with('\'')) out.insert(0, "\\&");
+    return out;
+}
+
+// "--data DIR" -> options in bold, their values in italics.
+std::string optionTag(std::string_view tag) {
+    std::string out;
+    while (!tag.empty()) {
+        const std::size_t space = tag.find(' ');
+        std::string_view word = tag.substr(0, space);
+        tag = space == std::string_view::npos ? std::string_view{} : tag.substr(space + 1);
+        const bool comma = word.ends_with(',');
+        if (comma) word.remove_suffix(1);
+        if (!out.empty()) out += ' ';
+        out += (word.starts_with('-') ? "\\fB" : "\\fI") + escape(word) + "\\fR";
+        if (comma) out += ',';
+    }
+    return out;
+}
+
+// The option lines of the usage text as .TP paragraphs: "  --opt VALUE" up to the column
+// where the descriptions start, the description after it and on the lines indented to it.
+std::string options(std::string_view usage) {
+    std::vector<std::string_view> lines;
+    while (!usage.empty()) {
+        const std::size_t newline = usage.find('\n');
+        lines.push_back(usage.substr(0, newline));
+        usage = newline == std::string_view::npos ? std::string_view{} : usage.substr(newline + 1);
+    }
+    std::size_t column = std::string_view::npos;
+    for (std::string_view line : lines) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent != std::string_view::npos && indent > 2) column = std::min(column, indent);
+    }
+    std::string out;
+    for (std::string_view line : lines) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string_view::npos) continue;
+        if (indent > 2) {
+            out += escape(line.substr(indent)) + "\n";
+        } else if (line.substr(indent).starts_with('-')) {  // not the "usage:" line
+            // A long tag runs past the column and has its description on the next lines.
+            const bool described = column != std::string_view::npos && line.size() > column && line[column - 1] == ' ';
+            std::string_view tag = line.substr(indent, described ? column - indent : std::string_view::npos);
+            tag = tag.substr(0, tag.find_last_not_of(' ') + 1);
+            out += ".TP\n" + optionTag(tag) + "\n";
+            if (described) out += escape(line.substr(column)) + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string manPage(std::string_view usage, std::string_view version) {
+    std::string page;
+    page += ".TH TESSARY 6 \"\" \"tessary " + escape(version) + "\" \"Games\"\n";
+    page += R"(.SH NAME
+tessary \- a small real-time 3D game of headbutting figures
+.SH SYNOPSIS
+.B tessary
+[\fIoptions\fR]
+.SH DESCRIPTION
+Up to four players share one keyboard, walk about a floating stage and headbutt each other
+off it; whoever falls too far comes back at their start position.
+A camera keeps every figure in view by widening its field of view.
+.PP
+The scene comes from the script \fBstartup.txt\fR in \fBgfx.bin\fR, sounds and music from
+\fBsfx.bin\fR.
+A loose file of the same name in the data folder takes precedence over an archive entry.
+With no options the game runs as designed.
+.SH OPTIONS
+)";
+    page += options(usage);
+    page += R"(.SH KEYS
+The title screen waits for the \fBspace bar\fR, which starts the game (and restarts it from
+the game scene).
+In the game each player has four keys:
+.TP
+Player 0
+\fBUp arrow\fR walks, \fBLeft\fR and \fBRight arrow\fR turn, \fBDown arrow\fR headbutts.
+.TP
+Player 1
+\fBW\fR walks, \fBA\fR and \fBD\fR turn, \fBS\fR headbutts.
+.TP
+Player 2
+\fBT\fR walks, \fBF\fR and \fBH\fR turn, \fBG\fR headbutts.
+.TP
+Player 3
+\fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
+.PP
+Close the window to quit.
+.SH FILES
+Without \fB\-\-data\fR the game data (\fBgfx.bin\fR, or a loose \fBstartup.txt\fR) is looked
+for in these folders, and the first that has it is used:
+.IP \(bu 2
+the folder of the executable;
+.IP \(bu 2
+\fI<executable folder>\fB/../share/tessary\fR (an installed copy, wherever it was moved);
+.IP \(bu 2
+\fB$XDG_DATA_HOME/tessary\fR (by default \fB~/.local/share/tessary\fR);
+.IP \(bu 2
+each of \fB$XDG_DATA_DIRS/tessary\fR (by default \fB/usr/local/share/tessary\fR and
+\fB/usr/share/tessary\fR).
+.SH EXIT STATUS
+0 when the game ends normally; non-zero after an error on the command line, or when the
+game cannot start.
+)";
+    return page;
+}
+
+}  // namespace tessary::package
