@@ -31,8 +31,8 @@ inline float clampTo(float f, float lo, float hi)
 // Depths are clamped generously: in-range values pass untouched, absurd ones cannot overflow.
 inline float clampZ(float z) { return clampTo(z, -16.0f, 16.0f); }
 
-// Steps are truncating integer divisions of a difference by a row or pixel count. Several
-// values share each count, so the division is done once as a reciprocal: with
+// The reference's steps are truncating integer divisions of a difference by a row or pixel
+// count. Several values share each count, so the division is done once as a reciprocal: with
 // m = ceil(2^63 / n), (|a| * m) >> 63 equals |a| / n exactly while |a| * n < 2^63: here
 // |a| < 2^33 (a difference of two 32-bit values, taken in 64 bits so it cannot overflow) and
 // n <= 8193 (a row or span length).
@@ -131,7 +131,7 @@ inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::ui
 }
 
 // Eight pixels at once with SSE2, the same arithmetic as the one-pixel loop lane by lane:
-// depths in 32-bit lanes; colour channels (always within 0 .. 0xFF00) and the low 16 bits of
+// depths in 32-bit lanes (times 256, see Lanes); colour channels (always within 0 .. 0xFF00) and the low 16 bits of
 // the texel coordinates (all a texel fetch reads) in 16-bit lanes, where wrapping sums give
 // the same bits as the scalar sums. Pixels that fail the depth test, and lanes past the end
 // of a span, are written back unchanged: buffers carry kRasterPadding spare pixels for that.
