@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/Controls.h"
 #include "app/DataFolders.h"
 #include "app/Version.h"
 #include "files/Stream.h"
@@ -72,6 +73,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::configureDrivers(options.headless);
+    switch (startControls(options, error)) {
+        case ControlsResult::Done:
+            std::printf("tessary: %s\n", error.c_str());
+            return 0;
+        case ControlsResult::Error:
+            std::fprintf(stderr, "tessary: %s\n", error.c_str());
+            return 2;
+        case ControlsResult::Run:
+            break;
+    }
 
     platform::WindowConfig config;
     config.headless = options.headless;
@@ -84,5 +95,6 @@ int main(int argc, char** argv) {
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", config);
         if (options.stats && result == 0) printStats(app);
     }
+    stopControls();
     return result == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
+#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -157,6 +158,7 @@ void Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     platform::applyScriptedKeys(framesRun_);
+    platform::applyScriptedPads(framesRun_);
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
@@ -194,6 +196,12 @@ std::optional<int> Application::nextFrameDue() const {
 }
 
 void Application::updateScene(float step) {
+    // A keeper queued for removal (the scene replaced from outside) no longer holds it.
+    if (pauseKeeper_ &&
+        std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) == pendingRemove_.end()) {
+        pauseKeeper_->update(step);
+        return;
+    }
     // Indices, not iterators: join and destructors may queue further objects.
     for (std::size_t i = 0; i < pendingAdd_.size(); ++i) {
         GameObject* object = pendingAdd_[i];
@@ -309,8 +317,16 @@ bool Application::playStream(std::string_view file, bool loop) {
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
-    if (currentStream_) currentStream_->play(loop);
+    if (currentStream_) {
+        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        currentStream_->play(loop);
+    }
     return true;
+}
+
+void Application::setStreamVolume(int volume) {
+    streamVolume_ = volume;
+    if (currentStream_) currentStream_->setVolume(volume);
 }
 
 void Application::stopStream() {

@@ -73,6 +73,14 @@ public:
     void runTitle();
     bool playStream(std::string_view file, bool loop);
     void stopStream();
+    // Loudness of the music stream in 256ths (256: as recorded); also for streams started later.
+    void setStreamVolume(int volume);
+
+    // While a keeper is set the scene stands still: updates, the scene clock and joining and
+    // leaving objects wait, and only the keeper is updated, so that it can resume (null).
+    // A keeper queued for removal lets the scene go on, so it can be destroyed.
+    void setPauseKeeper(GameObject* keeper) { pauseKeeper_ = keeper; }
+    GameObject* pauseKeeper() const { return pauseKeeper_; }
 
     float sceneClock() const { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
@@ -118,6 +126,8 @@ private:
     std::vector<GameObject*> flag4List_;
     std::vector<GameObject*> solidList_;
     Sound* currentStream_ = nullptr;
+    int streamVolume_ = 256;
+    GameObject* pauseKeeper_ = nullptr;
     PositionTable positionsA_;
     PositionTable positionsB_;
     PositionTable* frontPositions_ = &positionsA_;

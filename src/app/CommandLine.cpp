@@ -32,7 +32,7 @@ const char* usageText() {
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
            "                        (one update of MS per frame, frames not paced)\n"
            "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
-           "                        (KEY: space, up, down, left, right, or a letter a-z;\n"
+           "                        (KEY: space, pause, up, down, left, right, or a letter a-z;\n"
            "                        frames count from 0; lines starting with # are comments)\n"
            "  --screenshot FILE.png write the last presented frame as an 8-bit RGB PNG\n"
            "  --record-audio FILE.wav\n"
@@ -44,7 +44,21 @@ const char* usageText() {
            "                        percentile frame time (ms), renderer (for gl also OpenGL\n"
            "                        draws per frame), game updates per second, processor time\n"
            "                        per frame; with --renderer auto also why that renderer\n"
-           "  --help, --version\n";
+           "  --controls FILE       key bindings to read instead of\n"
+           "                        $XDG_CONFIG_HOME/tessary/controls.txt (~/.config/tessary/...)\n"
+           "  --write-controls      write the default key bindings to that file and stop\n"
+           "  --no-rumble           no rumble on game controllers\n"
+           "  --help, --version\n"
+           "\n"
+           "Game controllers (each takes the lowest free player when connected):\n"
+           "  left stick up or d-pad up       walk\n"
+           "  left stick or d-pad left/right  turn\n"
+           "  A, B or X                       headbutt\n"
+           "  Start                           start (the space bar)\n"
+           "  Back                            Escape\n"
+           "In an --input file, controllers are scripted with FRAME padN BUTTON down|up,\n"
+           "FRAME padN AXIS VALUE (leftx, lefty; -1 to 1) and FRAME padN connect|disconnect\n"
+           "(N 0 to 3; BUTTON a, b, x, y, start, back, dpup, dpdown, dpleft, dpright).\n";
 }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& options,
@@ -75,6 +89,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
             options.mute = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--no-rumble") {
+            options.rumble = false;
+        } else if (arg == "--write-controls") {
+            options.writeControls = true;
+        } else if (arg == "--controls") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v.empty()) return bad(v, "a file name");
+            options.controlsFile = v;
         } else if (arg == "--data") {
             if (!value(v)) return CommandLineResult::Error;
             if (v.empty()) return bad(v, "a directory");

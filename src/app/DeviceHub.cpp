@@ -7,6 +7,7 @@
 #include "model/Model.h"
 #include "render/SoftRenderer.h"
 #include "render/TextureLoader.h"
+#include "sound/Sound.h"
 #include "sound/SoundCache.h"
 #include "sound/SoundDevice.h"
 
@@ -105,7 +106,22 @@ Sound* DeviceHub::getSound(std::string_view name, bool streaming) {
 
 void DeviceHub::releaseSound(Sound* sound) { sounds_->release(sound); }
 
-void DeviceHub::retireSounds(std::int32_t grace) { sounds_->retire(grace); }
+void DeviceHub::retireSounds(std::int32_t grace) {
+    std::erase_if(effects_, [this](Sound* effect) {
+        if (effect->isPlaying()) return false;
+        sounds_->release(effect);
+        return true;
+    });
+    sounds_->retire(grace);
+}
+
+bool DeviceHub::playEffect(std::string_view name) {
+    Sound* effect = sounds_->get(soundDevice_, name, false);
+    if (!effect) return false;
+    effect->play(false);
+    effects_.push_back(effect);
+    return true;
+}
 
 Model* DeviceHub::createModel(std::string_view fileName) {
     auto model = std::make_unique<Model>();

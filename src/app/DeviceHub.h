@@ -61,7 +61,12 @@ public:
     // A sound the hub did not hand out is ignored.
     void releaseSound(Sound* sound);
     // Called once per update: a sample out of use for more than `grace` calls is destroyed.
+    // Effects that have finished playing are handed back first.
     void retireSounds(std::int32_t grace);
+    // Plays a WAV file once as an effect: a duplicate of the cached sample, so the same effect
+    // can sound several times at once. The hub keeps it until it has finished. False when the
+    // sound cannot be had.
+    bool playEffect(std::string_view name);
 
     // A new model loaded from a description or scene file (never shared between callers);
     // null when it cannot be loaded. The caller owns it and gives it back to destroyModel.
@@ -77,6 +82,7 @@ private:
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<std::string, TextureHandle, std::less<>> textures_;
     std::unique_ptr<SoundCache> sounds_;
+    std::vector<Sound*> effects_;  // playing effects, handed back once they end
 };
 
 }  // namespace tessary

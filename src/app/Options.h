@@ -21,6 +21,9 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;
     bool stats = false;
+    bool rumble = true;              // --no-rumble: no rumble on game controllers
+    std::string controlsFile;        // key bindings; empty: the one in the configuration folder
+    bool writeControls = false;      // write the default key bindings and stop
 };
 
 }  // namespace tessary

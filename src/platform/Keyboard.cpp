@@ -1,6 +1,8 @@
 #include "platform/Keyboard.h"
 
-#include <SDL_scancode.h>
+#include "platform/Controllers.h"
+#include "platform/KeyCodes.h"
+#include "platform/VirtualPads.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +57,7 @@ int keyState(int vk) {
     KeySlot& k = keys[static_cast<std::size_t>(vk)];
     const int state = (k.held ? 0x8000 : 0) | (k.tapped ? 0x0001 : 0);
     k.tapped = false;
-    return state;
+    return state | controllerKeyState(vk);
 }
 
 void keyEvent(int vk, bool down) {
@@ -65,22 +67,7 @@ void keyEvent(int vk, bool down) {
     k.held = down;
 }
 
-void scancodeEvent(int scancode, bool down) {
-    int vk = 0;
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-        vk = 'A' + (scancode - SDL_SCANCODE_A);
-    } else {
-        switch (scancode) {
-            case SDL_SCANCODE_SPACE: vk = VK_SPACE; break;
-            case SDL_SCANCODE_LEFT: vk = VK_LEFT; break;
-            case SDL_SCANCODE_UP: vk = VK_UP; break;
-            case SDL_SCANCODE_RIGHT: vk = VK_RIGHT; break;
-            case SDL_SCANCODE_DOWN: vk = VK_DOWN; break;
-            default: return;
-        }
-    }
-    keyEvent(vk, down);
-}
+void scancodeEvent(int scancode, bool down) { keyEvent(vkFromScancode(scancode), down); }
 
 void resetKeyboard() {
     keys = {};
@@ -90,6 +77,7 @@ void resetKeyboard() {
 
 int keyCodeFromName(std::string_view name) {
     if (name == "space") return VK_SPACE;
+    if (name == "pause") return VK_PAUSE;
     if (name == "left") return VK_LEFT;
     if (name == "up") return VK_UP;
     if (name == "right") return VK_RIGHT;
@@ -100,6 +88,7 @@ int keyCodeFromName(std::string_view name) {
 
 bool parseInputScript(std::string_view text, std::string_view name, std::string& error) {
     std::vector<ScriptedKey> parsed;
+    std::vector<PadEvent> padEvents;
     int lineNumber = 0;
     const auto fail = [&](std::string_view reason) {
         error = std::string(name) + ":" + std::to_string(lineNumber) + ": " + std::string(reason);
@@ -113,11 +102,17 @@ bool parseInputScript(std::string_view text, std::string_view name, std::string&
         if (line.empty() || line.front() == '#') continue;
 
         const auto w = words(line);
-        if (w.size() != 3) return fail("expected 'FRAME KEY down|up'");
+        const bool pad = w.size() >= 2 && isPadWord(w[1]);
+        if (w.size() != 3 && !pad) return fail("expected 'FRAME KEY down|up'");
         std::uint64_t frame = 0;
         const auto [ptr, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), frame);
         if (ec != std::errc{} || ptr != w[0].data() + w[0].size())
             return fail("frame '" + std::string(w[0]) + "' is not a frame number");
+        if (pad) {
+            std::string reason;
+            if (!parsePadEvent(w, frame, padEvents.emplace_back(), reason)) return fail(reason);
+            continue;
+        }
         const int vk = keyCodeFromName(w[1]);
         if (vk == 0)
             return fail("unknown key '" + std::string(w[1]) +
@@ -130,6 +125,7 @@ bool parseInputScript(std::string_view text, std::string_view name, std::string&
                      [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
     script = std::move(parsed);
     nextScripted = 0;
+    setPadScript(std::move(padEvents));
     return true;
 }
 

@@ -6,6 +6,7 @@
 namespace tessary::platform {
 
 // Virtual-key codes the game reads.
+inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
@@ -15,7 +16,8 @@ inline constexpr int VK_DOWN = 0x28;
 
 // Non-zero while the key is held, and also when it was pressed since the last query of the
 // same key, so a tap that starts and ends between two frames is still seen once.
-// Bit 0x8000: held now; bit 0x0001: pressed since the last query.
+// Bit 0x8000: held now; bit 0x0001: pressed since the last query. A game controller's Start
+// counts as the space bar, its Back as Escape (0x1B).
 int keyState(int vk);
 
 // A key went down or up (from the window's events or from the input script).
@@ -31,7 +33,8 @@ void resetKeyboard();
 // "right", or one letter a-z), or 0 for any other name.
 int keyCodeFromName(std::string_view name);
 
-// Reads scripted key events, one a line: FRAME KEY down|up; '#' starts a comment line.
+// Reads scripted key events, one a line: FRAME KEY down|up; '#' starts a comment line. Lines
+// FRAME padN ... script virtual game controllers (platform/VirtualPads.h).
 // On a bad line returns false and sets error to "FILE:LINE: reason".
 bool loadInputScript(const std::string& path, std::string& error);
 

@@ -142,6 +142,7 @@ int Mixer::duplicate(int voice) {
         voices_[i].position = 0;
         voices_[i].playing = false;
         voices_[i].looping = false;
+        voices_[i].volume = 256;
         return i;
     }
     return -1;
@@ -181,6 +182,12 @@ void Mixer::stop(int voice) {
     std::lock_guard hold(mutex_);
     if (voice < 0 || voice >= kVoices) return;
     voices_[voice].playing = false;
+}
+
+void Mixer::setVolume(int voice, int volume) {
+    std::lock_guard hold(mutex_);
+    if (voice < 0 || voice >= kVoices) return;
+    voices_[voice].volume = std::clamp(volume, 0, 256);
 }
 
 std::int64_t Mixer::cursor(int voice) const {
@@ -228,8 +235,9 @@ void Mixer::mixVoice(Voice& v, std::int32_t* sum, int frames) {
             const std::int32_t r0 = sample(i, 1);
             r = r0 + (((sample(j, 1) - r0) * f) >> 15);
         }
-        sum[2 * k] += l;
-        sum[2 * k + 1] += r;
+        // At full volume (256) the product shifted back is the sample itself.
+        sum[2 * k] += (l * v.volume) >> 8;
+        sum[2 * k + 1] += (r * v.volume) >> 8;
         pos += v.step;
         if ((pos >> 32) >= last) {
             if (!v.looping) {

@@ -70,6 +70,8 @@ public:
     // forever; the others stop after their last frame.
     void play(int voice, std::uint32_t position, bool loop);
     void stop(int voice);
+    // Loudness of `voice` in 256ths (256, the default, plays its samples unchanged).
+    void setVolume(int voice, int volume);
     // The play cursor in bytes, -1 for an unknown buffer.
     std::int64_t cursor(int voice) const;
     bool playing(int voice) const;
@@ -94,6 +96,7 @@ private:
         std::uint64_t position = 0;  // source frame, 32.32 fixed point
         bool playing = false;
         bool looping = false;
+        std::int32_t volume = 256;
     };
 
     template <int Bits, int Channels>

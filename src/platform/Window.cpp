@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Controllers.h"
 #include "platform/Keyboard.h"
 
 #include <SDL.h>
@@ -114,6 +115,13 @@ Event Window::translate(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) scancodeEvent(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            return {};
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            controllerEvent(e);
             return {};
         case SDL_MOUSEMOTION: {
             // Floor division keeps points left of or above the client area negative.

@@ -28,8 +28,9 @@ struct Event {
     int button = 0;  // ButtonDown/Up: 0 left, 1 right
 };
 
-// The one top-level window of the game. Keyboard events are handed to the keyboard layer
-// (platform/Keyboard.h) while the window's events are read; the rest come back as Events.
+// The one top-level window of the game. Keyboard and game controller events are handed to
+// their layers (platform/Keyboard.h, platform/Controllers.h) while the window's events are
+// read; the rest come back as Events.
 class Window {
 public:
     // Creates the window hidden. With OpenGL when the platform can (the hardware back-end

@@ -31,13 +31,14 @@ Matrix Camera::lookAt(const Vector& eye, const Vector& target) {
     return m;
 }
 
-float Camera::fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera) {
+float Camera::fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera,
+                     bool fitAll) {
     float q = 0.0f;
     for (const auto& [object, p] : positions) {
         Vector c = transformPoint(p, worldToCamera);
         if (!(c.z > 0.0f)) continue;  // at or behind the eye: it cannot be framed by widening
-        float a = (c.x + 20.0f) / c.z;
-        float b = (c.y + 20.0f) / c.z;
+        float a = ((fitAll ? std::fabs(c.x) : c.x) + 20.0f) / c.z;
+        float b = ((fitAll ? std::fabs(c.y) : c.y) + 20.0f) / c.z;
         float m = a > b ? a : b;
         if (m > q) q = m;
     }
@@ -50,6 +51,7 @@ bool Camera::configure(const char* params) {
     readParam(params, "*pivot", "%f %f %f", &pivot_.x, &pivot_.y, &pivot_.z);
     readParam(params, "*target", "%f %f %f", &target_.x, &target_.y, &target_.z);
     if (std::string_view(params).find("*noise") != std::string_view::npos) noise_ = true;
+    if (std::string_view(params).find("*fitall") != std::string_view::npos) fitAll_ = true;
     float degrees = 0.0f;
     if (readParam(params, "*fov", "%f", &degrees)) fov_ = degrees * DegToRad;
     if (View* view = theApp->view()) {
@@ -68,7 +70,7 @@ void Camera::update(float) {
         for (const auto& [object, p] : positions) sum += p;
         target_ = sum * (1.0f / static_cast<float>(positions.size()));
         transform_ = lookAt(pivot_, target_);
-        fov_ = fitFov(positions, affineInverse(transform_));
+        fov_ = fitFov(positions, affineInverse(transform_), fitAll_);
         view->setFov(fov_);
         view->setTransform(transform_);
     } else if (noise_) {

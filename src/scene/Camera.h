@@ -21,13 +21,17 @@ public:
     static Matrix lookAt(const Vector& eye, const Vector& target);
     // The field of view that fits every position, seen through the world-to-camera matrix.
     // Positions at or behind the eye are left out.
-    static float fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera);
+    // Positions at or behind the eye are left out. With fitAll the sizes of the offsets count,
+    // so a position off to the left or below the line of sight is framed as well.
+    static float fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera,
+                        bool fitAll = false);
 
     const Matrix& transform() const { return transform_; }
     const Vector& target() const { return target_; }
     const Vector& pivot() const { return pivot_; }
     float fov() const { return fov_; }
     bool noise() const { return noise_; }
+    bool fitAll() const { return fitAll_; }
 
 private:
     Matrix transform_ = Matrix::identity();
@@ -35,6 +39,7 @@ private:
     float fov_ = 1.5707950592041016f;
     Vector pivot_{0.0f, 50.0f, -150.0f};
     bool noise_ = false;
+    bool fitAll_ = false;  // "*fitall"
 };
 
 }  // namespace tessary

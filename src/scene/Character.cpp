@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Application.h"
+#include "app/DeviceHub.h"
 #include "app/SineTable.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
@@ -16,6 +17,9 @@ constexpr float QuarterTurn = 1.57079506f;
 constexpr float Gravity = -490.0f;
 
 bool is(const char* motion, const char* name) { return std::strcmp(motion, name) == 0; }
+
+// Headbutts that reached a character so far: a striker compares it around its strike.
+int strikesTaken = 0;
 
 }  // namespace
 
@@ -30,18 +34,36 @@ bool Character::configure(const char* params) {
     heading_ = degrees * DegToRad;
     drawOffset_ = {0.0f, 10.0f, 0.0f};
     setMotion(motions::Stance, 0.0f);
+    char name[64];
+    const std::pair<const char*, std::string*> effects[] = {{"*swing", &swingSound_},
+                                                            {"*hit", &hitSound_},
+                                                            {"*fall", &fallSound_},
+                                                            {"*respawn", &respawnSound_}};
+    for (const auto& [key, sound] : effects)
+        if (readParam(params, key, "%s", name)) *sound = name;
     return true;
+}
+
+void Character::playEffect(const std::string& name) const {
+    if (!name.empty() && theApp && theApp->hub()) theApp->hub()->playEffect(name);
 }
 
 bool Character::setMotion(const char* name, float fadeTime) {
     if (!AnimatedObject::setMotion(name, fadeTime)) return false;
     if (is(name, motions::Headbutt) || is(name, motions::Struck)) busy_ = true;
+    if (is(name, motions::Headbutt)) playEffect(swingSound_);
+    if (is(name, motions::Fall)) playEffect(fallSound_);
     return true;
 }
 
 void Character::update(float dt) {
     AnimatedObject::update(dt);
-    if (!busy_) control(dt);
+    if (!busy_) {
+        if (!watcher_ || watcher_->mayControl(*this))
+            control(dt);
+        else
+            setMotion(motions::Idle, 0.1f);
+    }
     physics(dt);
     theApp->reportPosition(this, position_);
 }
@@ -60,6 +82,8 @@ void Character::physics(float dt) {
         velocity_ = {};
         busy_ = false;
         setMotion(motions::Idle, 0.0f);
+        playEffect(respawnSound_);
+        if (watcher_) watcher_->knockedOut(*this);
     }
 }
 
@@ -85,6 +109,10 @@ float Character::sweep(const Vector& origin, const Vector& move, float radius, H
     if (length(end - position_) < 2 * radius + Radius && !(origin == position_)) {
         velocity_ += push * move;
         setMotion(motions::Struck, 0.0f);
+        ++strikesTaken;
+        struck();
+        playEffect(hitSound_);
+        if (watcher_) watcher_->struck(*this, striking_);
     }
     return 1.0f;
 }
@@ -94,7 +122,11 @@ bool Character::motionEnded() {
         float speed = length(velocity_);
         Vector strike{10.0f * tableSine(heading_), 0.0f,
                       -10.0f * tableSine(heading_ + QuarterTurn)};
+        const int before = strikesTaken;
+        striking_ = this;
         theApp->sweepWorld(position_, strike, 10.0f, nullptr, speed * 0.1f + 10.0f);
+        striking_ = nullptr;
+        if (strikesTaken != before) strikeLanded();
         setMotion(motions::Recover, 0.0f);
         return false;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "scene/AnimatedObject.h"
 
 namespace tessary {
@@ -13,6 +15,20 @@ inline constexpr char Recover[] = "\xB9\xDA\xC4\xA1\xB1\xE2" "-";
 inline constexpr char Struck[] = "\xB8\xC2\xB1\xE2";
 inline constexpr char Fall[] = "\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2";
 }  // namespace motions
+
+class Character;
+
+// Listens to the characters of a scene: who strikes whom and who falls off and comes back,
+// and whether a character may be steered now. At most one listens (the round being played).
+class CharacterWatcher {
+public:
+    virtual ~CharacterWatcher() = default;
+    virtual bool mayControl(const Character& who) = 0;
+    // striker is null when the strike came from outside a character's headbutt.
+    virtual void struck(Character& victim, Character* striker) = 0;
+    // Dropped below its start and put back there.
+    virtual void knockedOut(Character& who) = 0;
+};
 
 // An animated figure with position, heading, velocity, gravity and collision: it walks,
 // headbutts what is in front of it, is struck, falls off the stage and comes back at its start.
@@ -30,8 +46,14 @@ public:
     bool setMotion(const char* name, float fadeTime) override;
     bool motionEnded() override;
 
-    // Steering; not called while busy.
+    // Steering; not called while busy, nor while the watcher holds the character still.
     virtual void control(float dt) = 0;
+    // A headbutt pushed this character; this character's headbutt pushed another.
+    virtual void struck() {}
+    virtual void strikeLanded() {}
+
+    static void setWatcher(CharacterWatcher* watcher) { watcher_ = watcher; }
+    static CharacterWatcher* watcher() { return watcher_; }
 
     // Moves by velocity over time t, sliding and bouncing off what it hits; at most five
     // passes.
@@ -58,6 +80,15 @@ protected:
     Vector position_;
     float heading_ = 0.0f;
     bool busy_ = false;
+
+private:
+    // Sound effects (WAV files) named by the keys "*swing" (a headbutt starts), "*hit" (struck),
+    // "*fall" (falling begins) and "*respawn" (back at the start); empty: silent.
+    void playEffect(const std::string& name) const;
+    std::string swingSound_, hitSound_, fallSound_, respawnSound_;
+
+    static inline CharacterWatcher* watcher_ = nullptr;
+    static inline Character* striking_ = nullptr;  // whose headbutt is being swept
 };
 
 }  // namespace tessary

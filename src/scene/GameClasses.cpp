@@ -1,8 +1,10 @@
 #include "scene/Camera.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
+#include "scene/JoinScreen.h"
 #include "scene/Menu.h"
 #include "scene/Player.h"
+#include "scene/Round.h"
 
 namespace tessary {
 
@@ -14,12 +16,16 @@ void registerGameClasses() {
     static Npc npc;
     static Player player;
     static Decoration decoration;
+    static Round round;
+    static JoinScreen joinScreen;
     registerPrototype("ground", &ground);
     registerPrototype("camera", &camera);
     registerPrototype("menu", &menu);
     registerPrototype("npc", &npc);
     registerPrototype("player", &player);
     registerPrototype("decoration", &decoration);
+    registerPrototype("round", &round);
+    registerPrototype("joinscreen", &joinScreen);
 }
 
 }  // namespace tessary

@@ -5,20 +5,16 @@
 #include "app/Log.h"
 #include "app/SineTable.h"
 #include "files/Scanner.h"
-#include "platform/Keyboard.h"
+#include "platform/PlayerInput.h"
+#include "scene/Seats.h"
 
 namespace tessary {
 namespace {
 
-// Walk, turn left (heading increases), turn right, headbutt.
-constexpr int KeySets[4][4] = {
-    {platform::VK_UP, platform::VK_LEFT, platform::VK_RIGHT, platform::VK_DOWN},
-    {'W', 'A', 'D', 'S'},
-    {'T', 'F', 'H', 'G'},
-    {'I', 'J', 'L', 'K'},
-};
 constexpr std::uint16_t ActionBits[4] = {Player::Walk, Player::TurnLeft, Player::TurnRight,
                                          Player::Butt};
+static_assert(Player::Walk == platform::ActionWalk && Player::TurnLeft == platform::ActionTurnLeft &&
+              Player::TurnRight == platform::ActionTurnRight && Player::Butt == platform::ActionButt);
 constexpr float TurnRate = 31.4159012f;
 
 }  // namespace
@@ -32,6 +28,9 @@ bool Player::configure(const char* params) {
     readParam(params, "*keytype", "%d", &keyType);
     readParam(params, "*speed", "%f", &speed_);
     selectKeySet(keyType);
+    // "*joined": only a key set that joined on the title plays.
+    if (std::string_view(params).find("*joined") != std::string_view::npos && !Roster::joined(keyType_))
+        return false;
     return true;
 }
 
@@ -41,15 +40,18 @@ void Player::selectKeySet(int keyType) {
         keyType = 0;
     }
     keyType_ = keyType;
-    for (int i = 0; i < 4; ++i) codes_[i] = KeySets[keyType][i];
 }
 
 void Player::update(float dt) {
     keys_ = static_cast<std::uint16_t>((keys_ & 0xFF) << 8);
-    for (int i = 0; i < 4; ++i)
-        if (platform::keyState(codes_[i]) != 0) keys_ |= ActionBits[i];
+    for (const std::uint16_t bit : ActionBits)
+        if (platform::playerAction(keyType_, bit) != 0) keys_ |= bit;
     Character::update(dt);
 }
+
+void Player::struck() { platform::rumblePlayer(keyType_, platform::Rumble::Strong); }
+
+void Player::strikeLanded() { platform::rumblePlayer(keyType_, platform::Rumble::Light); }
 
 void Player::control(float dt) {
     if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;

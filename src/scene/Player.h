@@ -1,13 +1,13 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "scene/Character.h"
 
 namespace tessary {
 
-// A character steered from the keyboard with one of four key sets, so that up to four
-// players share one keyboard. Players are solid: a headbutt pushes them.
+// A character steered by one of four players: by that player's keys (one of four key sets,
+// or what the controls file binds) and game controller together. Players are solid: a
+// headbutt pushes them.
 class Player : public Character {
 public:
     // Action bits of the key state, in the order of a key set's codes.
@@ -17,7 +17,11 @@ public:
     GameObject* create(const char* params) const override;
     bool configure(const char* params) override;
     void control(float dt) override;
-    // Key set 0 to 3 (arrows, WASD, TFGH, IJKL); any other value falls back to 0 with a warning.
+    // Rumble on the player's controller.
+    void struck() override;
+    void strikeLanded() override;
+    // Player 0 to 3, whose keys (by default arrows, WASD, TFGH, IJKL) and controller steer;
+    // any other value falls back to 0 with a warning.
     void selectKeySet(int keyType);
 
     int keyType() const { return keyType_; }
@@ -28,7 +32,6 @@ private:
     std::uint16_t keys_ = 0;  // low byte: actions held this frame; high byte: last frame
     float speed_ = 400.0f;
     int keyType_ = 0;
-    std::array<int, 4> codes_{0x26, 0x25, 0x27, 0x28};  // key set 0 until configured
 };
 
 // The same figure without steering; not solid, so headbutts pass it by.

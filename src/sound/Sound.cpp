@@ -71,6 +71,10 @@ bool Sound::load(std::string_view name, bool streaming) {
     return true;
 }
 
+void Sound::setVolume(int volume) {
+    if (slot_ != 0) device_->setBufferVolume(slot_, volume);
+}
+
 void Sound::play(bool loop) {
     if (slot_ == 0) return;
     if (!streaming_) {

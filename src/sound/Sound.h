@@ -31,6 +31,8 @@ public:
     // Stops playing. With `wait`, a stream's worker has finished when this returns: no refill
     // of this sound runs afterwards.
     void stop(bool wait);
+    // Loudness in 256ths of the samples' own (256).
+    void setVolume(int volume);
     // Playing, and the buffer has not run out.
     bool isPlaying() const;
     // A sound sharing this one's samples, playing on its own; null for streams and sounds

@@ -87,6 +87,11 @@ void SoundDevice::stopBuffer(int slot) {
     if (voice >= 0) mixer_->stop(voice);
 }
 
+void SoundDevice::setBufferVolume(int slot, int volume) {
+    const int voice = voiceOf(slot);
+    if (voice >= 0) mixer_->setVolume(voice, volume);
+}
+
 int SoundDevice::bufferPosition(int slot) {
     const int voice = voiceOf(slot);
     if (voice < 0 || !mixer_->playing(voice)) return -1;

@@ -42,6 +42,8 @@ public:
     // Plays from the start, looping or once.
     virtual void playBuffer(int slot, bool loop);
     virtual void stopBuffer(int slot);
+    // Loudness in 256ths; 256 (every buffer's start) plays the samples unchanged.
+    virtual void setBufferVolume(int slot, int volume);
     // The play cursor in bytes; -1 when the buffer is not playing.
     virtual int bufferPosition(int slot);
 

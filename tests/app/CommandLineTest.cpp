@@ -53,6 +53,20 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(parse({"--version"}, o, error), CommandLineResult::Version);
 }
 
+TEST(CommandLine, ControlsOptions) {
+    Options o;
+    std::string error;
+    EXPECT_TRUE(o.rumble);
+    ASSERT_EQ(parse({"--controls", "c.txt", "--write-controls", "--no-rumble"}, o, error),
+              CommandLineResult::Run)
+        << error;
+    EXPECT_EQ(o.controlsFile, "c.txt");
+    EXPECT_TRUE(o.writeControls);
+    EXPECT_FALSE(o.rumble);
+    EXPECT_EQ(parse({"--controls"}, o, error), CommandLineResult::Error);
+    EXPECT_EQ(parse({"--controls", ""}, o, error), CommandLineResult::Error);
+}
+
 TEST(CommandLine, BadOptionsSayWhatIsWrong) {
     const struct {
         std::vector<const char*> args;

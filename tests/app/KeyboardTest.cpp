@@ -41,7 +41,8 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
                                  "\n"
                                  "5 up down\n"
                                  "1 a down\n"
-                                 "7 up up\n",
+                                 "7 up up\n"
+                                 "9 pause down\n",
                                  "keys.txt", error))
         << error;
     const auto frameState = [](std::uint64_t frame, int vk) {
@@ -56,6 +57,8 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
     EXPECT_TRUE(frameState(6, VK_UP));
     EXPECT_FALSE(frameState(7, VK_UP));
     EXPECT_TRUE(frameState(8, 'A'));  // never released
+    EXPECT_FALSE(frameState(8, VK_PAUSE));
+    EXPECT_TRUE(frameState(9, VK_PAUSE));
 }
 
 TEST_F(KeyboardTest, BadScriptLinesNameFileAndLine) {

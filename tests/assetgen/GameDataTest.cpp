@@ -147,13 +147,15 @@ TEST_F(GameData, EveryFileTheScriptNamesExists) {
                 ++music;
             }
             if (words[i] != "CreateObject") continue;
-            for (const char* key : {"*fname", "*bound_fname"}) {
+            for (const char* key : {"*fname", "*bound_fname", "*font", "*swing", "*hit", "*fall", "*respawn", "*joinsound",
+                                    "*startsound", "*beep", "*go", "*ko", "*win", "*pause"}) {
                 char name[128] = "";
                 if (readParam(words[i + 2], key, "%s", std::span<char>(name))) EXPECT_TRUE(openFile(name)) << name;
             }
         }
         EXPECT_EQ(music, 1) << section;
     }
+    EXPECT_TRUE(openFile("font.bmp")) << "the screen font, which the round and join screen load by default";
 }
 
 TEST_F(GameData, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {

@@ -9,8 +9,10 @@
 #include "scene/Camera.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
+#include "scene/JoinScreen.h"
 #include "scene/Menu.h"
 #include "scene/Player.h"
+#include "scene/Round.h"
 
 #include <cmath>
 
@@ -44,11 +46,12 @@ protected:
     Application app;
 };
 
-TEST_F(SceneData, TitleShowsStageCharactersLogoAndSignAndWaitsForSpace) {
+TEST_F(SceneData, TitleShowsStageCharactersLogoAndSignAndTheJoinScreen) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     app.updateScene(0.0f);
     EXPECT_EQ(objectsOf<Camera>().size(), 1u);
-    EXPECT_EQ(objectsOf<Menu>().size(), 1u);
+    EXPECT_EQ(objectsOf<JoinScreen>().size(), 1u);
+    EXPECT_TRUE(objectsOf<Menu>().empty());
     EXPECT_TRUE(objectsOf<Player>().empty());
     auto grounds = objectsOf<Ground>();
     ASSERT_EQ(grounds.size(), 1u);
@@ -61,13 +64,15 @@ TEST_F(SceneData, TitleShowsStageCharactersLogoAndSignAndWaitsForSpace) {
     app.drawScene();  // every texture loads
 }
 
-TEST_F(SceneData, GameReplacesTheTitleWithFourPlayersOnTheArena) {
+TEST_F(SceneData, GameReplacesTheTitleWithFourPlayersOnTheArenaAndARound) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     app.updateScene(0.0f);
     ASSERT_TRUE(app.runScriptSection("startup.txt", "game"));
     app.updateScene(0.0f);
     EXPECT_EQ(objectsOf<Camera>().size(), 1u);
-    EXPECT_EQ(objectsOf<Menu>().size(), 1u);
+    EXPECT_TRUE(objectsOf<Camera>()[0]->fitAll());
+    EXPECT_TRUE(objectsOf<Menu>().empty()) << "space no longer restarts the game";
+    EXPECT_EQ(objectsOf<Round>().size(), 1u);
     EXPECT_EQ(objectsOf<Ground>().size(), 1u);
     EXPECT_EQ(objectsOf<Decoration>().size(), 3u) << "the islands around the arena";
     auto players = objectsOf<Player>();

@@ -1,5 +1,6 @@
 // The music read back through the game's WAV reader, into a device that keeps what it gets.
 #include "Fixture.h"
+#include "assetgen/Effects.h"
 #include "assetgen/Music.h"
 #include "assetgen/Wav.h"
 
@@ -80,6 +81,22 @@ TEST_F(SoundData, BothLoopsStreamFromTheArchive) {
         EXPECT_GT(stream.openSource(name, 88200), 0) << name;
         EXPECT_EQ(device.buffers.at(device.last).size(), 88200u);
         EXPECT_EQ(stream.readInto(0, 88200), 88200) << name << " fills the whole ring";
+    }
+}
+
+TEST_F(SoundData, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
+    const auto effects = ag::soundEffects();
+    EXPECT_EQ(effects.size(), 10u);
+    for (const ag::Effect& e : effects) {
+        ASSERT_FALSE(e.samples.empty()) << e.name;
+        EXPECT_LE(e.samples.size(), size_t(2 * ag::kEffectRate)) << e.name;
+        int peak = 0;
+        for (int16_t v : e.samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 32767 / 4) << e.name << " is audible";
+        EXPECT_LE(peak, 32767 * 6 / 10) << e.name << " leaves room for the music";
+        std::string wav = test::GameDataTest::text(e.name);
+        ASSERT_GT(wav.size(), 44u) << e.name;
+        EXPECT_EQ(wav.size() - 44, e.samples.size() * 2) << e.name << ": 16-bit mono PCM in sfx.bin";
     }
 }
 

@@ -48,6 +48,20 @@ TEST(Camera, FieldOfViewFitsEveryCharacterInFront) {
     for (const Case& c : cases) EXPECT_NEAR(Camera::fitFov(c.positions, I), c.fov, 1e-6f);
 }
 
+TEST(Camera, FitAllFramesPositionsOnTheLeftAndBelowToo) {
+    GameObject* a = reinterpret_cast<GameObject*>(0x10);
+    const Matrix I = Matrix::identity();
+    const auto fov = [](float q) { return static_cast<float>(2 * std::atan(q * 1.77777779) + 0.08727638589011298); };
+    // Left of and below the line of sight: the signed offsets ask for nothing wider than the
+    // floor; their sizes do.
+    const std::map<GameObject*, Vector> leftBelow{{a, {-80, -60, 100}}};
+    EXPECT_NEAR(Camera::fitFov(leftBelow, I), 0.5236583f, 1e-6f);
+    EXPECT_NEAR(Camera::fitFov(leftBelow, I, true), fov(1.0f), 1e-6f);
+    // On the right and above both agree.
+    const std::map<GameObject*, Vector> rightAbove{{a, {80, 60, 100}}};
+    EXPECT_NEAR(Camera::fitFov(rightAbove, I, true), Camera::fitFov(rightAbove, I), 1e-6f);
+}
+
 TEST(Camera, ConfigurationKeysAndDefaults) {
     Application app;
     theApp = &app;

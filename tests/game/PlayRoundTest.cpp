@@ -10,7 +10,9 @@
 #include "app/Log.h"
 #include "files/Stream.h"
 #include "platform/Clock.h"
+#include "platform/Controllers.h"
 #include "platform/Keyboard.h"
+#include "platform/VirtualPads.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
 #include "scene/Player.h"
@@ -82,6 +84,8 @@ protected:
         app_.reset();
         theApp = nullptr;
         platform::resetKeyboard();
+        platform::resetVirtualPads();
+        platform::stopControllers();
         setDataDirectory("");
         std::filesystem::remove_all(dir_);
     }
@@ -199,6 +203,56 @@ TEST_F(PlayRoundTest, SameRoundAtEveryFrameRate) {
             EXPECT_NEAR(got.position.z, want.position.z, 1e-3f) << rate << " " << i;
             EXPECT_NEAR(got.heading, want.heading, 1e-3f) << rate << " " << i;
         }
+    EXPECT_EQ(warningCount(), 0);
+}
+
+// The same round with the striker on a controller: Start instead of the space bar, A instead
+// of Down, on the same frames. Two seconds later everyone is exactly where the keys put them,
+// and the controllers rumbled: strongly for the one hit, lightly for the one who hit.
+TEST_F(PlayRoundTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
+    struct Pose {
+        Vector position;
+        float heading;
+    };
+    int struckAt = -1;  // the first frame the victim plays being struck
+    const auto play = [this, &struckAt](const char* input) {
+        std::string error;
+        EXPECT_TRUE(platform::parseInputScript(input, "keys", error)) << error;
+        start(16);
+        struckAt = -1;
+        for (int f = 0; f < 135; ++f) {
+            app_->frame(0);
+            if (Player* victim = byKeys(1);
+                struckAt < 0 && victim && std::string(victim->motion()) == motions::Struck)
+                struckAt = f;
+        }
+        std::vector<Pose> out;
+        for (int keyType = 0; keyType < 3; ++keyType)
+            if (Player* p = byKeys(keyType)) out.push_back({p->position(), p->heading()});
+        return out;
+    };
+    const std::vector<Pose> byKeys = play(Keys);
+    ASSERT_EQ(byKeys.size(), 3u);
+    const int keysStruckAt = struckAt;
+    EXPECT_GT(keysStruckAt, 20);
+
+    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+    const std::vector<Pose> byPad = play("1 pad0 connect\n1 pad1 connect\n"
+                                         "5 pad0 start down\n7 pad0 start up\n"
+                                         "20 t down\n80 t up\n"
+                                         "20 pad0 a down\n22 pad0 a up\n");
+    ASSERT_EQ(byPad.size(), 3u);
+    for (std::size_t i = 0; i < byKeys.size(); ++i) {
+        EXPECT_EQ(byPad[i].position.x, byKeys[i].position.x) << "player " << i;
+        EXPECT_EQ(byPad[i].position.y, byKeys[i].position.y) << "player " << i;
+        EXPECT_EQ(byPad[i].position.z, byKeys[i].position.z) << "player " << i;
+        EXPECT_EQ(byPad[i].heading, byKeys[i].heading) << "player " << i;
+    }
+    EXPECT_EQ(struckAt, keysStruckAt);
+    EXPECT_GE(platform::virtualPadRumble(1).requests, 1);
+    EXPECT_EQ(platform::virtualPadRumble(1).low, 0xFFFF) << "hit: strong";
+    EXPECT_GE(platform::virtualPadRumble(0).requests, 1);
+    EXPECT_EQ(platform::virtualPadRumble(0).low, 0) << "landed: light";
     EXPECT_EQ(warningCount(), 0);
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "gl_Support.h"
+#include "render/Overlay.h"
 #include "render/SoftRasterTarget.h"
+#include "render/TextureLoader.h"
 
 namespace tessary {
 namespace {
@@ -115,6 +117,49 @@ TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
         std::printf("%-28s mean abs difference r %.2f g %.2f b %.2f\n", scene.name, d.meanAbs[0],
                     d.meanAbs[1], d.meanAbs[2]);
     }
+}
+
+// Screen text and panels cover exactly the same pixels in both back-ends.
+TEST(GlCompare, OverlayCoversTheSamePixels) {
+    auto window = gltest::makeWindow();
+    ASSERT_TRUE(window);
+    D3DRenderer gl;
+    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
+    SoftRasterTarget soft;
+    ASSERT_TRUE(soft.setSize(640, 360));
+    // A font whose every glyph is a checker of single pixels and short runs.
+    DecodedImagePtr sheet = makeImage(128, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 128; ++x)
+            if ((x + y) % 3 == 0 || x % 8 == 2) {
+                std::uint8_t* p = sheet->pixels.data() + y * sheet->image.pitch + x * 3;
+                p[0] = p[1] = p[2] = 255;
+            }
+    BitmapFont font;
+    ASSERT_TRUE(font.build(sheet->image));
+    for (RenderDevice* device : {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
+        for (int i = 0; i < 3; ++i) device->clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        device->beginFrame();
+        Overlay o(*device, &font);
+        o.rect(0, 0, 640, 8, 0xFFFFFFFF);
+        o.frame(20, 30, 200, 100, 3, 0xFFFFFFFF);
+        o.rect(639, 100, 5, 50, 0xFFFFFFFF);
+        o.text(30, 150, "TESSARY 0123", 1, 0xFFFFFFFF);
+        o.text(30, 170, "ROUND!", 3, 0xFFFFFFFF);
+        o.text(300, 200, "K.O.", 5, 0xFFFFFFFF);
+        device->endFrame();
+        device->present();
+    }
+    const auto a = gltest::readBack(gl), b = gltest::readBack(soft);
+    ASSERT_EQ(a.width, b.width);
+    int lit = 0, differing = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        const bool inA = a.rgb[i] > 128, inB = b.rgb[i] > 128;
+        lit += inB;
+        differing += inA != inB;
+    }
+    EXPECT_GT(lit, 5000);
+    EXPECT_EQ(differing, 0);
 }
 
 // The check itself must see a missing polygon.

@@ -41,6 +41,18 @@ TEST_F(HubFixture, WholeSoundsAreSharedThroughDuplicates) {
     hub.releaseSound(sample);
 }
 
+TEST_F(HubFixture, EffectsOverlapAndAreHandedBackWhenTheyEnd) {
+    ASSERT_TRUE(hub.playEffect(file.name()));
+    ASSERT_TRUE(hub.playEffect(file.name()));  // a duplicate, so both sound at once
+    EXPECT_EQ(device.liveBuffers(), 2);
+    for (int call = 0; call < 7; ++call) hub.retireSounds(5);
+    EXPECT_EQ(device.liveBuffers(), 2) << "effects still playing are kept";
+    device.loseBuffer();  // both have played to their end
+    for (int call = 0; call < 7; ++call) hub.retireSounds(5);
+    EXPECT_EQ(device.liveBuffers(), 0) << "finished effects are handed back and retired";
+    EXPECT_FALSE(hub.playEffect("missing.wav"));
+}
+
 TEST_F(HubFixture, ReleasedSampleGoesOnTheSixthRetireCall) {
     Sound* sample = hub.getSound(file.name(), false);
     ASSERT_NE(sample, nullptr);

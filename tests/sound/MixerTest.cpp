@@ -116,6 +116,18 @@ TEST(Mixer, DuplicateSharesMemoryButPlaysOnItsOwnAndTheSumIsClipped) {
     EXPECT_EQ(mixer.cursor(a), -1);
 }
 
+TEST(Mixer, VolumeScalesAVoiceInTwoHundredFiftySixths) {
+    Mixer mixer;
+    const int a = mixer.create(44100, 16, 1, 6);
+    write16(mixer, a, 0, {1000, -1001, 32767});
+    mixer.setVolume(a, 96);
+    mixer.play(a, 0, false);
+    EXPECT_EQ(mix(mixer, 3), (std::vector<std::int16_t>{375, 375, -376, -376, 12287, 12287}));
+    const int b = mixer.duplicate(a);  // a duplicate starts at full volume
+    mixer.play(b, 0, false);
+    EXPECT_EQ(mix(mixer, 1), (std::vector<std::int16_t>{1000, 1000}));
+}
+
 TEST(Mixer, RecordingHoldsExactlyWhatWasMixed) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("tessary_mixer_record_" + std::to_string(::getpid()) + ".wav");

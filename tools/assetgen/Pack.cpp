@@ -1,6 +1,8 @@
 #include "Pack.h"
 
 #include "Character.h"
+#include "Effects.h"
+#include "Font.h"
 #include "Icon.h"
 #include "Image.h"
 #include "Music.h"
@@ -43,6 +45,7 @@ GameData makeGameData() {
     addText(d.gfx, "sign.ase", writeAse(signScene()));
     for (const auto& img : stageTextures()) addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
     for (const auto& img : propTextures()) addImage(d.gfx, img, img.name == "sign.bmp");
+    addImage(d.gfx, {"font.bmp", fontSheet()}, false);
     d.gfx.push_back({"icon.bmp", encodeBmp32(drawIcon(64)), true});  // the window's icon
 
     // Music is stored: sampled sound hardly deflates, and stored entries are read in place.
@@ -50,6 +53,7 @@ GameData makeGameData() {
     d.sfx.push_back({"title.wav", encodeWavPcm16(title.samples, title.channels, kMusicRate), false});
     Loop game = composeGameTheme();
     d.sfx.push_back({"game.wav", encodeWavImaAdpcm(game.samples, kMusicRate), false});
+    for (const Effect& e : soundEffects()) d.sfx.push_back({e.name, encodeWavPcm16(e.samples, 1, kEffectRate), false});
     return d;
 }
 

@@ -6,7 +6,7 @@
 namespace tessary::assetgen {
 
 constexpr const char* kLogoText = "TESSARY";
-constexpr const char* kSignText = "PRESS SPACE";
+constexpr const char* kSignText = "JOIN IN!";
 constexpr float kLogoCell = 3.4f;  // world units per font pixel
 
 AseSceneDesc logoScene();

@@ -35,10 +35,13 @@ std::string ground() { return create("ground", "*fname stage.ase *bound_fname st
 std::string startupScript() {
     std::string s;
     s += "// Tessary start-up script (made by assetgen).\n";
-    s += "// The title scene waits for the space bar, which starts the game section; in the\n";
-    s += "// game, the space bar starts the round again.\n\n";
+    s += "// The title scene is the join screen: each player joins with their headbutt key, and\n";
+    s += "// the space bar starts the game section with the players who joined. The round counts\n";
+    s += "// knock-outs; P pauses, and from the pause R plays the round again.\n\n";
 
     s += "[ title ]\n";
+    s += "// Coming back from a round, the title replaces it.\n";
+    s += "ResetObject\n";
     s += create("camera", "*pivot 0 48 -205 *target 0 44 0 *fov 58 *noise");
     s += ground();
     s += create("decoration", "*fname logo.ase *pos 0 71 -30");
@@ -47,24 +50,27 @@ std::string startupScript() {
     for (int i = 0; i < kCharacterCount; ++i)
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) + " 15 " +
                                       num(-32 - 6 * float(i % 2)));
-    s += create("menu", "*target " + std::string(kGameSection));
+    s += create("joinscreen", "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
     s += "ResetObject\n";
     s += ground();
-    s += create("camera", "*pivot 0 165 -255");
+    s += create("camera", "*pivot 0 165 -255 *fitall");
     auto starts = playerStarts();
     for (int i = 0; i < 4; ++i) {
         Vec3 p = starts[i];
         s += create("player", "*fname " + characterName(i) + ".txt *pos " + num(p.x) + " " + num(p.y) + " " +
-                                  num(p.z) + " *ang " + num(headingTowardsCentre(p)) + " *keytype " + std::to_string(i));
+                                  num(p.z) + " *ang " + num(headingTowardsCentre(p)) + " *keytype " + std::to_string(i) +
+                                  " *joined *swing swing.wav *hit hit.wav *fall fall.wav *respawn pop.wav");
     }
     s += "// Scenery around the arena: small floating islands with trees.\n";
     s += create("decoration", "*fname islet.ase *pos -250 -30 90");
     s += create("decoration", "*fname islet.ase *pos 245 -55 40");
     s += create("decoration", "*fname islet.ase *pos 60 -20 290");
-    s += create("menu", "*target " + std::string(kGameSection));
+    s += "// The round: first to five points; a knock-out scores for the last striker within five\n";
+    s += "// seconds, or costs the fallen one a point.\n";
+    s += create("round", "*target_score 5 *beep beep.wav *go go.wav *ko ko.wav *win win.wav *pause move.wav");
     s += "PlayStreamLoop game.wav\n";
     return s;
 }

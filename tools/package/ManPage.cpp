@@ -90,8 +90,8 @@ With no options the game runs as designed.
 )";
     page += options(usage);
     page += R"(.SH KEYS
-The title screen waits for the \fBspace bar\fR, which starts the game (and restarts it from
-the game scene).
+On the title each player joins (or leaves again) with their headbutt key; the \fBspace
+bar\fR starts the game once at least one player has joined, and only those who joined play.
 In the game each player has four keys:
 .TP
 Player 0
@@ -106,7 +106,20 @@ Player 2
 Player 3
 \fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
 .PP
+\fBP\fR or \fBPause\fR pauses a round; then \fBP\fR resumes, \fBR\fR plays the round again and
+\fBQ\fR goes back to the title.
+A headbutt that knocks a player off the stage scores a point if the fall follows within five
+seconds; falling off unaided costs a point; the first to five points wins.
 Close the window to quit.
+.SH GAME CONTROLLERS
+A controller connected at any time takes the lowest player number that has none; when it is
+disconnected its player stops.
+A player answers to its keys and its controller at once:
+the left stick or the d\-pad walks (up) and turns (left and right; the stick beyond 35% of
+its travel), \fBA\fR, \fBB\fR or \fBX\fR headbutts (and joins on the title), \fBStart\fR
+starts the game like the space bar and pauses a round, and \fBBack\fR does what \fBEscape\fR
+does (and leaves the pause for the title).
+A landed headbutt rumbles: strongly for the one hit, lightly for the one who hit.
 .SH FILES
 Without \fB\-\-data\fR the game data (\fBgfx.bin\fR, or a loose \fBstartup.txt\fR) is looked
 for in these folders, and the first that has it is used:
@@ -119,6 +132,14 @@ the folder of the executable;
 .IP \(bu 2
 each of \fB$XDG_DATA_DIRS/tessary\fR (by default \fB/usr/local/share/tessary\fR and
 \fB/usr/share/tessary\fR).
+.TP
+\fB$XDG_CONFIG_HOME/tessary/controls.txt\fR (by default \fB~/.config/tessary/controls.txt\fR)
+Other keys for the players, one line each:
+\fBplayer\fR \fIN\fR \fBwalk=\fR\fIKEY\fR \fBleft=\fR\fIKEY\fR \fBright=\fR\fIKEY\fR \fBbutt=\fR\fIKEY\fR
+with SDL's key names; \fB\-\-write\-controls\fR writes the defaults there.
+.TP
+\fBgamecontrollerdb.txt\fR in the data folder or in \fB$XDG_CONFIG_HOME/tessary\fR
+More controller mappings, in SDL's format.
 .SH EXIT STATUS
 0 when the game ends normally; non-zero after an error on the command line, or when the
 game cannot start.

@@ -1,0 +1,277 @@
+#include "platform/Controllers.h"
+
+#include "app/Log.h"
+#include "platform/PlayerInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string_view>
+
+namespace tessary::platform {
+namespace {
+
+constexpr int SpaceKey = 0x20;
+constexpr int EscapeKey = 0x1B;
+constexpr float DeadZone = StickDeadZone * 32767.0f;
+
+// One open controller; player -1 while it waits for a free player number.
+struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    int player = -1;
+    std::uint32_t buttons = 0;  // held, one bit per SDL_GameControllerButton
+    int leftX = 0;
+    int leftY = 0;
+};
+
+// What each player's controller holds, and what began since the last query.
+struct Slot {
+    unsigned held = 0;
+    unsigned began = 0;
+};
+
+bool started = false;
+bool rumbleOn = true;
+bool virtualOnly = false;
+std::vector<Pad> pads;  // in connection order
+std::array<Slot, PlayerCount> slots;
+// Start or Back pressed on some controller since the last query of the space bar or Escape.
+bool startBegan = false;
+bool backBegan = false;
+
+unsigned actionsOf(const Pad& pad) {
+    const auto held = [&pad](SDL_GameControllerButton b) { return (pad.buttons >> b) & 1u; };
+    unsigned a = 0;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP) || static_cast<float>(pad.leftY) < -DeadZone)
+        a |= ActionWalk;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || static_cast<float>(pad.leftX) < -DeadZone)
+        a |= ActionTurnLeft;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || static_cast<float>(pad.leftX) > DeadZone)
+        a |= ActionTurnRight;
+    if (held(SDL_CONTROLLER_BUTTON_A) || held(SDL_CONTROLLER_BUTTON_B) ||
+        held(SDL_CONTROLLER_BUTTON_X))
+        a |= ActionButt;
+    if (held(SDL_CONTROLLER_BUTTON_START)) a |= ActionStart;
+    if (held(SDL_CONTROLLER_BUTTON_BACK)) a |= ActionBack;
+    return a;
+}
+
+// Recomputes the pad's player's actions after a change; what was not held before began.
+void refresh(const Pad& pad) {
+    if (pad.player < 0) return;
+    Slot& slot = slots[static_cast<std::size_t>(pad.player)];
+    const unsigned now = actionsOf(pad);
+    const unsigned began = now & ~slot.held;
+    slot.began |= began;
+    slot.held = now;
+    startBegan = startBegan || (began & ActionStart);
+    backBegan = backBegan || (began & ActionBack);
+}
+
+Pad* findPad(SDL_JoystickID id) {
+    const auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
+    return it == pads.end() ? nullptr : &*it;
+}
+
+// Gives waiting controllers the free player numbers, lowest first, in connection order.
+void assignPlayers() {
+    for (Pad& pad : pads) {
+        if (pad.player >= 0) continue;
+        int player = 0;
+        while (player < PlayerCount &&
+               std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; }))
+            ++player;
+        if (player == PlayerCount) return;
+        pad.player = player;
+        slots[static_cast<std::size_t>(player)] = {};
+        // Player lights on controllers that have them.
+        SDL_GameControllerSetPlayerIndex(pad.controller, player);
+        refresh(pad);
+    }
+}
+
+void connect(int deviceIndex) {
+    if (virtualOnly && !SDL_JoystickIsVirtual(deviceIndex)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        warn(std::string("cannot open the game controller: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (findPad(id)) {  // announced twice (at start-up and again by a mapping): one handle is enough
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    Pad pad{controller, id};
+    // A controller may arrive with something already held.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
+            pad.buttons |= 1u << b;
+    pad.leftX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.leftY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    pads.push_back(pad);
+    assignPlayers();
+}
+
+void disconnect(SDL_JoystickID id) {
+    const auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
+    if (it == pads.end()) return;
+    if (it->player >= 0) slots[static_cast<std::size_t>(it->player)] = {};
+    SDL_GameControllerClose(it->controller);
+    pads.erase(it);
+    assignPlayers();
+}
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Why a mapping line is not one, or empty when it looks like one: a GUID of 32 hex digits,
+// a name and at least one element:binding pair, separated by commas.
+std::string mappingProblem(std::string_view line) {
+    const auto comma = line.find(',');
+    const std::string_view guid = line.substr(0, comma);
+    if (guid.size() != 32 || guid.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+        return "expected a 32-digit controller GUID first";
+    const auto nameEnd = comma == std::string_view::npos ? comma : line.find(',', comma + 1);
+    if (nameEnd == std::string_view::npos || line.find(':', nameEnd) == std::string_view::npos)
+        return "expected GUID,name,element:binding,...";
+    return {};
+}
+
+}  // namespace
+
+bool startControllers(const ControllerSetup& setup) {
+    if (started) stopControllers();
+    // Below the environment's priority: a player's own setting wins.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, setup.background ? "1" : "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        warn(std::string("game controllers are not available: ") + SDL_GetError());
+        return false;
+    }
+    started = true;
+    rumbleOn = setup.rumble;
+    virtualOnly = setup.virtualOnly;
+    for (const std::string& file : setup.mappingFiles) loadControllerMappings(file);
+    return true;
+}
+
+void stopControllers() {
+    for (const Pad& pad : pads) SDL_GameControllerClose(pad.controller);
+    pads.clear();
+    slots = {};
+    startBegan = backBegan = false;
+    if (!started) return;
+    started = false;
+    // Whatever SDL still queued belongs to the controllers just closed.
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int loadControllerMappings(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    int added = 0;
+    int lineNumber = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++lineNumber;
+        const std::string_view line = trim(text);
+        if (line.empty() || line.front() == '#') continue;
+        // The file may hold mappings for every platform; those of the others are not errors.
+        if (const auto at = line.find("platform:"); at != std::string_view::npos) {
+            const std::string_view rest = line.substr(at + 9);
+            if (rest.substr(0, rest.find(',')) != SDL_GetPlatform()) continue;
+        }
+        std::string problem = mappingProblem(line);
+        if (problem.empty() && SDL_GameControllerAddMapping(std::string(line).c_str()) < 0)
+            problem = SDL_GetError();
+        if (!problem.empty()) {
+            warn(path + ":" + std::to_string(lineNumber) + ": not a controller mapping (" +
+                 problem + "); line ignored");
+            continue;
+        }
+        ++added;
+    }
+    return added;
+}
+
+void controllerEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            connect(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            disconnect(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (Pad* pad = findPad(e.cbutton.which); pad && e.cbutton.button < 32) {
+                const std::uint32_t bit = 1u << e.cbutton.button;
+                pad->buttons = e.cbutton.state ? (pad->buttons | bit) : (pad->buttons & ~bit);
+                refresh(*pad);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (Pad* pad = findPad(e.caxis.which)) {
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->leftX = e.caxis.value;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->leftY = e.caxis.value;
+                refresh(*pad);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void pumpControllers() {
+    if (!started) return;
+    SDL_GameControllerUpdate();
+    SDL_Event events[16];
+    int n;
+    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYAXISMOTION,
+                               SDL_CONTROLLERSENSORUPDATE)) > 0)
+        for (int i = 0; i < n; ++i) controllerEvent(events[i]);
+}
+
+int controllerAction(int player, unsigned action) {
+    if (player < 0 || player >= PlayerCount) return 0;
+    Slot& slot = slots[static_cast<std::size_t>(player)];
+    const int state = ((slot.held & action) ? 0x8000 : 0) | ((slot.began & action) ? 0x0001 : 0);
+    slot.began &= ~action;
+    return state;
+}
+
+int controllerKeyState(int vk) {
+    const unsigned action = vk == SpaceKey ? ActionStart : vk == EscapeKey ? ActionBack : 0u;
+    if (action == 0) return 0;
+    bool& began = action == ActionStart ? startBegan : backBegan;
+    const bool held = std::any_of(slots.begin(), slots.end(),
+                                  [action](const Slot& s) { return (s.held & action) != 0; });
+    const int state = (held ? 0x8000 : 0) | (began ? 0x0001 : 0);
+    began = false;
+    return state;
+}
+
+bool playerHasController(int player) {
+    return std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; });
+}
+
+void rumblePlayer(int player, Rumble kind) {
+    if (!rumbleOn) return;
+    for (const Pad& pad : pads) {
+        if (pad.player != player) continue;
+        // Low-frequency (heavy) and high-frequency (light) motors, and how long.
+        if (kind == Rumble::Strong)
+            SDL_GameControllerRumble(pad.controller, 0xFFFF, 0xFFFF, 250);
+        else
+            SDL_GameControllerRumble(pad.controller, 0, 0x6000, 100);
+    }
+}
+
+}  // namespace tessary::platform

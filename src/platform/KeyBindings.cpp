@@ -1,0 +1,180 @@
+#include "platform/KeyBindings.h"
+
+#include "app/Log.h"
+#include "platform/KeyCodes.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace tessary::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
+constexpr std::size_t npos = std::string_view::npos;
+
+Bindings current = DefaultBindings;
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the next "NAME=" of a field starts at or after from, at the start or after a blank.
+// Key names may hold blanks ("Keypad 8") and even be "=", so a value runs up to there.
+std::size_t nextField(std::string_view s, std::size_t from) {
+    std::size_t best = npos;
+    for (const std::string_view name : FieldNames) {
+        for (auto at = s.find(name, from); at != npos && at < best; at = s.find(name, at + 1)) {
+            if ((at == 0 || blank(s[at - 1])) && at + name.size() < s.size() &&
+                s[at + name.size()] == '=') {
+                best = at;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+// Parses one "player N ..." line into b, or says why it cannot.
+std::string parseLine(std::string_view line, Bindings& b) {
+    constexpr std::string_view Usage = "expected 'player N walk=KEY left=KEY right=KEY butt=KEY'";
+    if (line.substr(0, 6) != "player" || line.size() < 7 || !blank(line[6])) return std::string(Usage);
+    std::string_view rest = trim(line.substr(6));
+    const auto numberEnd = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::string_view number = rest.substr(0, numberEnd);
+    int player = -1;
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), player);
+    if (ec != std::errc{} || ptr != number.data() + number.size())
+        return std::string("'").append(number) + "' is not a player number; " + std::string(Usage);
+    if (player < 0 || player > 3) return "player " + std::string(number) + " is not 0 to 3";
+    rest = trim(rest.substr(numberEnd));
+
+    KeySet keys{};
+    while (!rest.empty()) {
+        const auto eq = rest.find('=');
+        const std::string_view name = rest.substr(0, eq);
+        int field = 0;
+        while (field < 4 && FieldNames[field] != name) ++field;
+        if (eq == npos || field == 4)
+            return "'" + std::string(rest.substr(0, rest.find_first_of(" \t="))) +
+                   "' is not one of walk=, left=, right=, butt=";
+        const auto end = std::min(nextField(rest, eq + 1), rest.size());
+        const std::string_view key = trim(rest.substr(eq + 1, end - eq - 1));
+        if (keys[field] != 0) return std::string(name) + "= is given twice";
+        if (key.empty()) return "no key after " + std::string(name) + "=";
+        keys[field] = vkFromKeyName(key);
+        if (keys[field] == 0) return "unknown key name '" + std::string(key) + "'";
+        rest = trim(rest.substr(end));
+    }
+    for (int field = 0; field < 4; ++field)
+        if (keys[field] == 0) return std::string(FieldNames[field]) + "= is missing";
+    b[static_cast<std::size_t>(player)] = keys;
+    return {};
+}
+
+}  // namespace
+
+const Bindings& bindings() { return current; }
+
+void setBindings(const Bindings& b) { current = b; }
+
+void applyControlsText(std::string_view text, std::string_view name, Bindings& b,
+                       std::vector<std::string>& problems) {
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const auto end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        text = end == npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        if (std::string problem = parseLine(line, b); !problem.empty())
+            problems.push_back(std::string(name) + ":" + std::to_string(lineNumber) + ": " +
+                               problem + "; line ignored");
+    }
+}
+
+std::string controlsText(const Bindings& b) {
+    std::string out =
+        "# Tessary key bindings: one line per player (0 to 3), the key for each action:\n"
+        "#   walk, turn left, turn right, headbutt.\n"
+        "# Keys are SDL's key names, in any case: Up, W, Space, Return, Keypad 8, Right Shift ...\n"
+        "# A line the game cannot read is named in a warning and ignored; delete this file to\n"
+        "# go back to these defaults.\n";
+    for (std::size_t p = 0; p < b.size(); ++p) {
+        out += "player " + std::to_string(p);
+        for (std::size_t f = 0; f < 4; ++f)
+            out.append(" ").append(FieldNames[f]).append("=").append(keyNameOfVk(b[p][f]));
+        out += "\n";
+    }
+    return out;
+}
+
+std::string configDirectory() {
+    // The XDG rules: a relative XDG_CONFIG_HOME is to be ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tessary";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.config/tessary";
+    return {};
+}
+
+std::string defaultControlsPath() {
+    const std::string dir = configDirectory();
+    return dir.empty() ? dir : dir + "/controls.txt";
+}
+
+bool loadControls(const std::string& path, bool required, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        current = DefaultBindings;
+        if (!required) return true;
+        error = path + ": cannot open the controls file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Bindings b = DefaultBindings;
+    std::vector<std::string> problems;
+    applyControlsText(text.str(), path, b, problems);
+    for (const std::string& p : problems) warn(p);
+    current = b;
+    return true;
+}
+
+bool writeDefaultControls(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << controlsText(DefaultBindings);
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temp, ec);
+            error = path + ": cannot write the controls file";
+            return false;
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = path + ": cannot write the controls file (" + ec.message() + ")";
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tessary::platform

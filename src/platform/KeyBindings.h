@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary::platform {
+
+// Which keys each player uses: four virtual-key codes per player, in the order of the action
+// bits (walk, turn left, turn right, headbutt). The defaults are the four key sets of the
+// game: arrows, W A D S, T F H G, I J L K.
+using KeySet = std::array<int, 4>;
+using Bindings = std::array<KeySet, 4>;
+
+inline constexpr Bindings DefaultBindings{{
+    {0x26, 0x25, 0x27, 0x28},  // Up, Left, Right, Down
+    {'W', 'A', 'D', 'S'},
+    {'T', 'F', 'H', 'G'},
+    {'I', 'J', 'L', 'K'},
+}};
+
+// The bindings the players use now; DefaultBindings until others are set.
+const Bindings& bindings();
+void setBindings(const Bindings& b);
+
+// Applies a controls text over b. One line per player,
+//   player N walk=KEY left=KEY right=KEY butt=KEY
+// with N 0 to 3 and SDL's key names (any case; "Up", "W", "Keypad 8", "Right Shift");
+// blank lines and lines starting with # are skipped. A bad line (unknown player or key name,
+// a field missing, twice or unknown) changes nothing and adds "NAME:LINE: reason" to
+// problems; every good line is applied.
+void applyControlsText(std::string_view text, std::string_view name, Bindings& b,
+                       std::vector<std::string>& problems);
+
+// The controls text of b, with a comment that says how to edit it.
+std::string controlsText(const Bindings& b);
+
+// Where the controls file is looked for: $XDG_CONFIG_HOME/tessary/controls.txt, else
+// ~/.config/tessary/controls.txt; empty when neither variable is set.
+std::string defaultControlsPath();
+// The folder of the game's configuration ($XDG_CONFIG_HOME/tessary or ~/.config/tessary);
+// empty when neither variable is set.
+std::string configDirectory();
+
+// Sets the bindings from a controls file (over the defaults), each bad line a warning. A
+// missing file gives the defaults, unless required (a file named on the command line): then false, with error
+// saying why.
+bool loadControls(const std::string& path, bool required, std::string& error);
+
+// Writes the default controls to path, making its folder: into a temporary file beside it
+// first, then renamed over the old one, so the file is never half written. False, with
+// error saying why, when it cannot be written.
+bool writeDefaultControls(const std::string& path, std::string& error);
+
+}  // namespace tessary::platform

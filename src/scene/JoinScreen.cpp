@@ -1,0 +1,101 @@
+#include "scene/JoinScreen.h"
+
+#include <cmath>
+
+#include "app/Application.h"
+#include "app/DeviceHub.h"
+#include "app/View.h"
+#include "files/Scanner.h"
+#include "platform/KeyBindings.h"
+#include "platform/KeyCodes.h"
+#include "platform/PlayerInput.h"
+#include "render/Overlay.h"
+#include "scene/Seats.h"
+
+namespace tessary {
+
+namespace {
+
+constexpr std::uint32_t kPanel = 0xFF1C1C28;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kGrey = 0xFF9A9AA8;
+constexpr float kSlotW = 112, kSlotH = 58, kSlotTop = 294;
+
+// Slots stand under the four figures of the title.
+float slotLeft(int seat) { return 82 + 118 * float(seat); }
+
+}  // namespace
+
+GameObject* JoinScreen::create(const char* params) const { return createConfigured<JoinScreen>(params); }
+
+bool JoinScreen::configure(const char* params) {
+    char word[64];
+    if (readParam(params, "*target", "%s", word)) target_ = word;
+    font_ = BitmapFont::load(readParam(params, "*font", "%s", word) ? word : "font.bmp");
+    if (readParam(params, "*joinsound", "%s", word)) joinSound_ = word;
+    if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
+    for (int seat = 0; seat < 4; ++seat) {
+        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        Labels& l = labels_[std::size_t(seat)];
+        l.move = "MOVE " + platform::keyNameOfVk(keys[0]) + " " + platform::keyNameOfVk(keys[1]) + " " +
+                 platform::keyNameOfVk(keys[2]);
+        l.butt = "BUTT " + platform::keyNameOfVk(keys[3]);
+        l.join = "PRESS " + platform::keyNameOfVk(keys[3]);
+        l.joinOrPad = l.join + " OR A";
+    }
+    // Who played last stays joined for the next game.
+    if (Roster::decided())
+        for (int seat = 0; seat < 4; ++seat)
+            if (Roster::joined(seat)) joined_ |= 1u << seat;
+    return true;
+}
+
+void JoinScreen::sound(const std::string& name) const {
+    if (!name.empty() && theApp->hub()) theApp->hub()->playEffect(name);
+}
+
+void JoinScreen::update(float dt) {
+    clock_ += dt;
+    keys_.sample(true);
+    for (int seat = 0; seat < 4; ++seat)
+        if (keys_.joinPressed(seat)) {
+            joined_ ^= 1u << seat;
+            sound(joinSound_);
+        }
+    if (joined_ != 0 && keys_.pressed(MenuKeys::Start)) {
+        Roster::decide(joined_);
+        sound(startSound_);
+        theApp->runScriptSection("startup.txt", target_);
+    }
+}
+
+void JoinScreen::draw(View& view, std::uint32_t) {
+    RenderDevice* device = view.device();
+    if (!device) return;
+    Overlay o(*device, font_);
+    const bool blink = std::fmod(clock_, 1.0f) < 0.7f;
+    const float mid = Overlay::kWidth / 2;
+    if (joined_ == 0)
+        o.centredText(mid, 277, "PRESS YOUR HEADBUTT KEY TO JOIN", 2, kWhite);
+    else if (blink)
+        o.centredText(mid, 277, "PRESS SPACE TO START", 2, kWhite);
+    for (int seat = 0; seat < 4; ++seat) {
+        const Seat& s = kSeats[seat];
+        const bool in = joined_ >> seat & 1;
+        const float x = slotLeft(seat), y = kSlotTop;
+        o.rect(x, y, kSlotW, kSlotH, in ? s.colour : kPanel);
+        o.frame(x, y, kSlotW, kSlotH, 2, in ? kWhite : s.colour);
+        const std::uint32_t ink = in ? kWhite : s.colour;
+        o.centredText(x + kSlotW / 2, y + 5, s.name, 2, ink);
+        const Labels& l = labels_[std::size_t(seat)];
+        o.centredText(x + kSlotW / 2, y + 23, l.move, 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 32, l.butt, 1, in ? kWhite : kGrey);
+        if (in)
+            o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
+        else if (blink)
+            o.centredText(x + kSlotW / 2, y + 45, platform::playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
+    }
+}
+
+}  // namespace tessary

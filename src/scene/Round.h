@@ -1,0 +1,82 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "scene/Character.h"
+#include "scene/GameObject.h"
+#include "scene/MenuKeys.h"
+#include "scene/RoundRules.h"
+
+namespace tessary {
+
+class BitmapFont;
+class Player;
+
+// A round of play, keyword "round": counts knock-outs by the rules of RoundRules among the
+// players of its scene (their key set is their seat), runs a countdown in which nobody moves,
+// shows the scores, markers and messages over the scene, and ends on a winner screen from
+// which space leads back to the title. P or Pause pauses, with the music quieter; from the
+// pause R plays the round again and Q goes back to the title.
+//
+// Keys: "*target_score" (5), "*time" seconds (0: no limit), "*countdown" seconds (3),
+// "*font" (font.bmp), "*marker" height of the marker above a figure's feet (33), "*title" and
+// "*restart" sections (title, game), and the sound effects "*beep", "*go", "*ko", "*win",
+// "*pause".
+class Round : public GameObject, public CharacterWatcher {
+public:
+    enum class Phase { Countdown, Playing, Won };
+    static constexpr float kPromptDelay = 2.0f;  // celebration before "PRESS SPACE"
+    static constexpr float kKoShown = 1.5f;
+
+    ~Round() override;
+    void update(float dt) override;
+    void draw(View& view, std::uint32_t flags) override;
+    GameObject* create(const char* params) const override;
+    void join() override;
+    bool configure(const char* params) override;
+
+    bool mayControl(const Character& who) override;
+    void struck(Character& victim, Character* striker) override;
+    void knockedOut(Character& who) override;
+
+    Phase phase() const { return phase_; }
+    const RoundRules& rules() const { return rules_; }
+    bool paused() const { return paused_; }
+    bool prompting() const { return phase_ == Phase::Won && phaseTime_ >= kPromptDelay; }
+    float phaseTime() const { return phaseTime_; }
+    float playTime() const { return playTime_; }
+    float countdown() const { return countdown_; }
+    float markerHeight() const { return markerHeight_; }
+    // Seconds since the seat was last knocked out (large when never).
+    float sinceKnockOut(int seat) const { return sinceKo_[seat]; }
+    // The figure of a seat, or null when the seat does not play.
+    const Player* figure(int seat) const { return players_[seat]; }
+    const BitmapFont* font() const { return font_; }
+
+private:
+    void findPlayers();
+    int seatOf(const Character* who) const;
+    void setPaused(bool on);
+    void leaveFor(const std::string& section);
+    void sound(const std::string& name) const;
+    void celebrate();
+
+    RoundRules rules_{0xF, 5, 0.0f};
+    int targetScore_ = 5;
+    float timeLimit_ = 0.0f;
+    float countdown_ = 3.0f;
+    float markerHeight_ = 33.0f;
+    Phase phase_ = Phase::Countdown;
+    float phaseTime_ = 0.0f;
+    float playTime_ = 0.0f;
+    bool started_ = false;
+    bool paused_ = false;
+    std::array<Player*, 4> players_{};
+    std::array<float, 4> sinceKo_{1e9f, 1e9f, 1e9f, 1e9f};
+    MenuKeys keys_;
+    const BitmapFont* font_ = nullptr;
+    std::string title_ = "title", restart_ = "game";
+    std::string beep_, go_, ko_, win_, pause_;
+};
+
+}  // namespace tessary

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tessary {
+
+// The four players by key set ("*keytype"): what each is called and the colour of its figure
+// (0xAARRGGBB).
+struct Seat {
+    std::string_view name;
+    std::uint32_t colour;
+};
+
+inline constexpr std::array<Seat, 4> kSeats{{
+    {"RED", 0xFFE43E3A},
+    {"BLUE", 0xFF3C6EE1},
+    {"GREEN", 0xFF46B450},
+    {"YELLOW", 0xFFF5BE28},
+}};
+
+// The key sets that joined on the title. Until a join screen has started a game every key set
+// takes part, so scenes without one behave as always.
+class Roster {
+public:
+    static bool decided() { return decided_; }
+    static bool joined(int seat) { return !decided_ || (seat >= 0 && seat < 4 && (mask_ >> seat & 1)); }
+    static void decide(unsigned mask) {
+        decided_ = true;
+        mask_ = mask;
+    }
+    static void forget() {
+        decided_ = false;
+        mask_ = 0;
+    }
+
+private:
+    static inline bool decided_ = false;
+    static inline unsigned mask_ = 0;
+};
+
+}  // namespace tessary

@@ -1,0 +1,88 @@
+// The controls of the real program: the key bindings file it writes and reads, and
+// controllers scripted in its input file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::stringstream s;
+    s << std::ifstream(path, std::ios::binary).rdbuf();
+    return s.str();
+}
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tessary-controls-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        // The bindings file and controller mappings are looked for here, not in the real home.
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program on the generated data; status, and what it printed.
+    int run(const std::string& args) {
+        const std::string bin = TESSARY_BINARY_DIR;
+        const std::string command = bin + "/tessary --data " + bin + " " + args + " >" +
+                                    (dir / "out").string() + " 2>" + (dir / "err").string();
+        const int raw = std::system(command.c_str());
+        out = slurp(dir / "out");
+        err = slurp(dir / "err");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    fs::path dir;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(Controls, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
+    ASSERT_EQ(run("--write-controls"), 0) << err;
+    const fs::path file = dir / "tessary" / "controls.txt";
+    EXPECT_NE(out.find(file.string()), std::string::npos) << out;
+    const std::string text = slurp(file);
+    EXPECT_NE(text.find("player 3 walk=I left=J right=L butt=K\n"), std::string::npos) << text;
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+
+    std::ofstream(file, std::ios::app) << "player 1 walk=W left=A right=D butt=Nokey\n";
+    std::ofstream(dir / "pads.txt") << "5 pad0 connect\n10 pad0 start down\n12 pad0 start up\n"
+                                       "20 pad0 lefty -1\n";
+    EXPECT_EQ(run("--headless --renderer soft --step 16 --frames 30 --input " +
+                  (dir / "pads.txt").string()),
+              0);
+    EXPECT_EQ(err, "tessary: warning: " + file.string() + ":" + std::to_string(lines + 1) +
+                       ": unknown key name 'Nokey'; line ignored\n");
+}
+
+TEST_F(Controls, ANamedControlsFileMustExist) {
+    EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 2);
+    EXPECT_NE(err.find((dir / "none.txt").string()), std::string::npos) << err;
+}
+
+TEST_F(Controls, ABadControllerLineInTheInputStopsBeforeStarting) {
+    std::ofstream(dir / "pads.txt") << "1 pad0 connect\n2 pad0 trigger down\n";
+    EXPECT_EQ(run("--headless --frames 1 --input " + (dir / "pads.txt").string()), 2);
+    EXPECT_NE(err.find("pads.txt:2: unknown button or axis 'trigger'"), std::string::npos) << err;
+}
+
+TEST_F(Controls, HelpShowsTheControllerLayout) {
+    ASSERT_EQ(run("--help"), 0);
+    for (const char* line : {"A, B or X                       headbutt", "--no-rumble",
+                             "--write-controls", "FRAME padN connect|disconnect"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+}  // namespace

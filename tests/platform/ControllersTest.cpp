@@ -1,0 +1,242 @@
+#include "platform/Controllers.h"
+
+#include "app/Log.h"
+#include "platform/Keyboard.h"
+#include "platform/PlayerInput.h"
+#include "platform/VirtualPads.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tessary::platform {
+namespace {
+
+constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
+                                   ActionButt, ActionStart,    ActionBack};
+
+// The actions the player holds now (taps not counted).
+unsigned held(int player) {
+    unsigned out = 0;
+    for (unsigned a : AllActions)
+        if (playerAction(player, a) & 0x8000) out |= a;
+    return out;
+}
+
+class ControllersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetKeyboard();
+        ASSERT_TRUE(startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+    }
+    void TearDown() override {
+        resetVirtualPads();
+        stopControllers();
+        resetKeyboard();
+    }
+};
+
+// Applies one scripted controller line, "padN ...", as the frame loop does.
+void script(const std::string& line) {
+    std::string error;
+    ASSERT_TRUE(parseInputScript("0 " + line + "\n", "test", error)) << error;
+    applyScriptedPads(0);
+}
+
+TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
+    script("pad0 connect");
+    ASSERT_TRUE(playerHasController(0));
+    const struct {
+        const char* press;
+        const char* release;
+        unsigned actions;
+    } cases[] = {
+        {"a down", "a up", ActionButt},
+        {"b down", "b up", ActionButt},
+        {"x down", "x up", ActionButt},
+        {"y down", "y up", 0},
+        {"start down", "start up", ActionStart},
+        {"back down", "back up", ActionBack},
+        {"dpup down", "dpup up", ActionWalk},
+        {"dpdown down", "dpdown up", 0},
+        {"dpleft down", "dpleft up", ActionTurnLeft},
+        {"dpright down", "dpright up", ActionTurnRight},
+        {"leftshoulder down", "leftshoulder up", 0},
+        {"lefty -1", "lefty 0", ActionWalk},
+        {"lefty -0.36", "lefty 0", ActionWalk},
+        {"lefty -0.35", "lefty 0", 0},  // the dead zone
+        {"lefty 1", "lefty 0", 0},
+        {"leftx -1", "leftx 0", ActionTurnLeft},
+        {"leftx -0.36", "leftx 0", ActionTurnLeft},
+        {"leftx -0.34", "leftx 0", 0},
+        {"leftx 0.35", "leftx 0", 0},
+        {"leftx 0.36", "leftx 0", ActionTurnRight},
+        {"rightx -1", "rightx 0", 0},
+        {"righty -1", "righty 0", 0},
+    };
+    for (const auto& c : cases) {
+        script(std::string("pad0 ") + c.press);
+        EXPECT_EQ(held(0), c.actions) << c.press;
+        EXPECT_EQ(held(1), 0u) << "another player's actions";
+        // Start and Back also play the space bar's and Escape's roles.
+        EXPECT_EQ(keyState(VK_SPACE) != 0, c.actions == ActionStart) << c.press;
+        EXPECT_EQ(keyState(0x1B) != 0, c.actions == ActionBack) << c.press;
+        script(std::string("pad0 ") + c.release);
+        EXPECT_EQ(held(0), 0u) << c.release;
+    }
+}
+
+TEST_F(ControllersTest, APressBetweenTwoQueriesIsSeenOnceLikeAKeyTap) {
+    ASSERT_TRUE(connectVirtualPad(0));
+    std::string error;
+    ASSERT_TRUE(parseInputScript("2 pad0 a down\n2 pad0 a up\n3 pad0 start down\n3 pad0 start up\n",
+                                 "pads.txt", error))
+        << error;
+    applyScriptedKeys(2);
+    applyScriptedPads(2);
+    EXPECT_EQ(playerAction(0, ActionButt), 0x0001);
+    EXPECT_EQ(playerAction(0, ActionButt), 0);
+    applyScriptedPads(3);
+    EXPECT_EQ(keyState(VK_SPACE), 0x0001);  // the menu's key sees the tap
+    EXPECT_EQ(keyState(VK_SPACE), 0);
+    EXPECT_EQ(playerAction(0, ActionStart), 0x0001);  // and so does the player's own query
+}
+
+TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleasesIt) {
+    ASSERT_TRUE(connectVirtualPad(0));
+    ASSERT_TRUE(connectVirtualPad(1));
+    ASSERT_TRUE(connectVirtualPad(2));
+    EXPECT_FALSE(playerHasController(0)) << "not before the events are read";
+    pumpControllers();
+    EXPECT_TRUE(playerHasController(0) && playerHasController(1) && playerHasController(2));
+    EXPECT_FALSE(playerHasController(3));
+    setVirtualPadButton(1, PadUp, true);
+    setVirtualPadButton(2, PadA, true);
+    pumpControllers();
+    EXPECT_EQ(held(1), ActionWalk);
+    EXPECT_EQ(held(2), ActionButt);
+
+    disconnectVirtualPad(1);  // mid-walk
+    pumpControllers();
+    EXPECT_FALSE(playerHasController(1));
+    EXPECT_EQ(playerAction(1, ActionWalk), 0) << "nothing held, no press left over";
+    EXPECT_EQ(held(2), ActionButt) << "the others keep theirs";
+
+    ASSERT_TRUE(connectVirtualPad(3));  // takes the freed number, not the next one
+    pumpControllers();
+    EXPECT_TRUE(playerHasController(1));
+    EXPECT_FALSE(playerHasController(3));
+    setVirtualPadAxis(3, PadLeftX, -1);
+    pumpControllers();
+    EXPECT_EQ(held(1), ActionTurnLeft);
+
+    disconnectVirtualPad(0);
+    ASSERT_TRUE(connectVirtualPad(1));  // back again: player 0 is the lowest free one
+    pumpControllers();
+    EXPECT_TRUE(playerHasController(0));
+    EXPECT_EQ(held(0), 0u);
+    setVirtualPadButton(1, PadX, true);
+    pumpControllers();
+    EXPECT_EQ(held(0), ActionButt);
+}
+
+// A real controller's events arrive through the window's event pump, not through a pump of
+// our own: the window hands them on while it reads its events.
+TEST_F(ControllersTest, TheWindowsEventPumpHandsControllerEventsOn) {
+    std::string error;
+    auto window = Window::create("pads", {.headless = true}, error);
+    ASSERT_TRUE(window) << error;
+    const auto pump = [&] {
+        while (window->eventPending()) window->waitEvent();
+    };
+    ASSERT_TRUE(connectVirtualPad(0));
+    pump();
+    EXPECT_TRUE(playerHasController(0));
+    setVirtualPadButton(0, PadUp, true);
+    EXPECT_EQ(held(0), 0u) << "nothing before the pump";
+    pump();
+    EXPECT_EQ(held(0), ActionWalk);
+    disconnectVirtualPad(0);
+    pump();
+    EXPECT_FALSE(playerHasController(0));
+    EXPECT_EQ(held(0), 0u);
+}
+
+TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
+    ASSERT_TRUE(connectVirtualPad(0));
+    ASSERT_TRUE(connectVirtualPad(1));
+    pumpControllers();
+    rumblePlayer(1, Rumble::Strong);
+    rumblePlayer(0, Rumble::Light);
+    rumblePlayer(3, Rumble::Strong);  // no controller: nothing
+    EXPECT_EQ(virtualPadRumble(1).requests, 1);
+    EXPECT_EQ(virtualPadRumble(1).low, 0xFFFF);
+    EXPECT_EQ(virtualPadRumble(0).requests, 1);
+    EXPECT_EQ(virtualPadRumble(0).low, 0);
+    EXPECT_GT(virtualPadRumble(0).high, 0);
+
+    resetVirtualPads();
+    ASSERT_TRUE(startControllers({.rumble = false, .background = true, .virtualOnly = true}));
+    ASSERT_TRUE(connectVirtualPad(0));
+    pumpControllers();
+    ASSERT_TRUE(playerHasController(0));
+    rumblePlayer(0, Rumble::Strong);
+    EXPECT_EQ(virtualPadRumble(0).requests, 0);
+}
+
+TEST_F(ControllersTest, ScriptedPadLinesAreCheckedLikeKeyLines) {
+    const struct {
+        const char* text;
+        const char* mentions;
+    } cases[] = {
+        {"1 space down\n2 pad4 connect\n", "pads.txt:2: 'pad4'"},
+        {"1 pad0 plug\n", "'plug'"},
+        {"1 pad0 z down\n", "'z'"},
+        {"1 pad0 a pressed\n", "'pressed'"},
+        {"1 pad0 leftx 1.5\n", "'1.5'"},
+        {"1 pad0 leftx left\n", "'left'"},
+        {"1 pad0\n", "pads.txt:1:"},
+        {"x pad0 connect\n", "'x'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseInputScript(c.text, "pads.txt", error)) << c.text;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(parseInputScript("0 pad3 connect\n1 pad3 lefty -0.5\n1 pad3 dpright down\n"
+                                 "2 pad3 disconnect\n",
+                                 "pads.txt", error))
+        << error;
+    EXPECT_TRUE(hasPadScript());
+}
+
+TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tessary_mappings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "gamecontrollerdb.txt").string();
+    std::ofstream(path) << "# controllers\n"
+                           "\n"
+                           "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,leftx:a0,platform:Linux,\n"
+                           "this is not a mapping\n"
+                           "03000000cccc0000dddd000000000000,Other Pad,a:b0,platform:Windows,\n"
+                           "03000000eeee0000ffff000000000000,No Bindings\n";
+    resetFileWarnings();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadControllerMappings(path), 1) << "the Linux line; the Windows one is not ours";
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warningCount(), 2);
+    EXPECT_NE(err.find(path + ":4: not a controller mapping"), std::string::npos) << err;
+    EXPECT_NE(err.find(path + ":6: not a controller mapping"), std::string::npos) << err;
+    EXPECT_EQ(loadControllerMappings((dir / "missing.txt").string()), 0);
+    EXPECT_EQ(warningCount(), 2) << "a missing file is no problem";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tessary::platform
