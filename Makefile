@@ -8,6 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-tu
 PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base
 
 .PHONY: run test build setup configure screenshots package test-package
+.PHONY: web web-setup serve-web test-web
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
@@ -60,3 +61,30 @@ setup:
 	    exit 1; \
 	  fi; \
 	fi
+
+# The browser build: a site folder (page, js, wasm, stored archives) for any static web server.
+WEB_BUILD ?= build-web
+WEB_SITE := $(WEB_BUILD)/site
+WEB_SCREENSHOT ?= $(WEB_BUILD)/browser.png
+EMSDK_ENV := NODE_PATH=/usr/share/nodejs
+
+web: build web-setup
+	@test -f $(WEB_BUILD)/build.ninja || $(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSARY_SITE_DIR=$(abspath $(WEB_SITE))
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD)
+	./$(BUILD)/assetgen $(WEB_SITE) --stored
+	@echo "The site is in $(WEB_SITE)/ (make serve-web serves it)"
+
+serve-web: web
+	node web/serve.mjs $(WEB_SITE) 8000
+
+# The browser test drives Debian's Chromium through puppeteer-core (npm).
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/browser-test.mjs $(WEB_SITE) $(BUILD)/tessary tools/assetgen/screenshot-game.txt \
+	  $(WEB_SCREENSHOT)
+
+# Debian's emscripten, Node and Chromium; npm unless Node brought its own.
+web-setup:
+	@$(MAKE) --no-print-directory setup PACKAGES="emscripten nodejs chromium"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory setup PACKAGES="npm"

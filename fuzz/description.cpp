@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     fuzz::writeFile("d.txt", data, size);
     Model model;
-    if (model.load("d.txt", nullptr) != 0) __builtin_trap();  // the file exists
+    fuzz::WarningWatch watch;
+    // The file exists: only a model refused for its size fails, and says so.
+    if (model.load("d.txt", nullptr) != 0) watch.requireWarning("model");
     model.motionLength("walk");
     model.pose("walk", 0.5f, 1.0f);
     return 0;

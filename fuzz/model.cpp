@@ -58,9 +58,11 @@ struct Rig {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
-    const std::string path = fuzz::writeFile("m.ase", data, size);
+    // Every input is "m.ase": the hub forgets the scene it parsed for the last one.
+    rig.hub.retireModelFiles(0);
+    fuzz::writeFile("m.ase", data, size);
     Model model;
-    if (model.load(path.c_str(), &rig.hub) != 0) return 0;
+    if (model.load("m.ase", &rig.hub) != 0) return 0;
     model.addMotion("walk", 0.0f, model.length);
     rig.target.beginFrame();
     for (float t : {0.0f, 0.4f, 1.7f, -1.0f}) {

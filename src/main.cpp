@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Controls.h"
 #include "app/DataFolders.h"
+#include "app/Log.h"
 #include "app/Version.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
 
     const DataSearch data = findDataFolder(options.dataDir, DataEnvironment::ofThisProcess());
     options.dataDir = data.found.empty() ? data.searched.front() : data.found;
+    // Named when no scene can be found: where the data was looked for.
+    std::string searched = data.found;
+    for (std::size_t i = 0; data.found.empty() && i < data.searched.size(); ++i)
+        searched += (i == 0 ? "" : " or ") + data.searched[i];
     setDataDirectory(options.dataDir);
     if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
         std::fprintf(stderr, "tessary: %s\n", error.c_str());
@@ -88,13 +93,19 @@ int main(int argc, char** argv) {
     config.headless = options.headless;
     config.scale = options.scale;
     config.fullscreen = options.fullscreen;
+    // The software renderer alone needs no GL driver, not even for showing its frames.
+    config.openGL = options.renderer != Options::Renderer::Soft;
+    config.filter = options.filter == Options::Filter::Nearest  ? platform::ScaleFilter::Nearest
+                    : options.filter == Options::Filter::Linear ? platform::ScaleFilter::Linear
+                                                                : platform::ScaleFilter::Auto;
 
     int result;
     {
         Application app(options);
+        app.setSearchedFolders(searched);
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", config);
         if (options.stats && result == 0) printStats(app);
     }
     stopControls();
-    return result == 0 ? 0 : 1;
+    return result == 0 && !runFailed() ? 0 : 1;
 }

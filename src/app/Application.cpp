@@ -3,6 +3,7 @@
 #include "app/DeviceHub.h"
 #include "app/Log.h"
 #include "app/SineTable.h"
+#include "app/StartupData.h"
 #include "app/View.h"
 #include "files/Archive.h"
 #include "model/Matrix.h"
@@ -72,19 +73,33 @@ void Application::writeScreenshot() {
     int width = 0;
     int height = 0;
     if (!renderer_->readFrame(rgb, width, height))
-        warnFile(options_.screenshotFile, "no frame was presented to write");
+        fail("no frame was presented to write to " + options_.screenshotFile);
     else if (!platform::writePng(options_.screenshotFile, rgb.data(), width, height))
-        warnFile(options_.screenshotFile, "cannot write the screenshot");
+        fail("cannot write the screenshot " + options_.screenshotFile);
 }
 
 bool Application::startUp() {
     registerGameClasses();
+    // The archives come first: without a scene to show, the window never shows. One clear
+    // line says why, also in a message box: the player may never see standard error.
+    const std::vector<std::string> missing = registerArchives();
+    const std::string problem = startupScriptProblem(
+        searchedFolders_.empty() ? dataDirectory() : searchedFolders_);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tessary: %s\n", problem.c_str());
+        platform::showErrorBox("Tessary", problem, window());
+        return false;
+    }
+    if (window()) loadWindowIcon(*window());
     setWindowFlags(WF_CAPTURE_MOUSE | WF_CONTINUOUS);
     setClientSize(640, 360);
     if (!createDevices()) return false;
+    // An output that cannot even be opened has said so: no point playing without it.
+    if (runFailed()) return false;
     theApp = this;
     lastFrameMs_ = 0;
-    registerArchives();
+    // With the scene there, a missing archive is worth one line: there is less to see or hear.
+    for (const std::string& archive : missing) warnFile(archive, "archive not found");
     runTitle();
     return true;
 }
@@ -138,27 +153,36 @@ bool Application::createDevices() {
     return true;
 }
 
-void Application::registerArchives() {
-    // A missing archive is worth one line: without it there is no scene to show or hear.
-    // A damaged one is reported by the archive reader.
+std::vector<std::string> Application::registerArchives() {
+    // A damaged archive is reported by the archive reader; missing ones are returned.
     const auto path = [](std::string_view name) {
         const std::string& dir = dataDirectory();
         return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
     };
+    // One that is there but cannot be read has said why already.
+    std::vector<std::string> missing;
     if (StreamPtr gfx = openFile("gfx.bin"))
         registerArchiveStream(std::move(gfx), path("gfx.bin"));
-    else
-        warnFile(path("gfx.bin"), "archive not found");
+    else if (!looseFileExists("gfx.bin"))
+        missing.push_back(path("gfx.bin"));
     if (StreamPtr sfx = loadFileToMemory("sfx.bin"))
         registerArchiveStream(std::move(sfx), path("sfx.bin"));
-    else
-        warnFile(path("sfx.bin"), "archive not found");
+    else if (!looseFileExists("sfx.bin"))
+        missing.push_back(path("sfx.bin"));
+    return missing;
 }
 
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     platform::applyScriptedKeys(framesRun_);
     platform::applyScriptedPads(framesRun_);
+    // Escape leaves the game for the title, and the title for the desktop.
+    if (platform::keyState(platform::VK_ESCAPE) & 0x0001) {
+        if (onTitle_)
+            quit();
+        else
+            returnToTitle();
+    }
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
@@ -223,6 +247,7 @@ void Application::updateScene(float step) {
     pendingRemove_.clear();
     ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
+    if (hub_) hub_->retireModelFiles(5);
 
     sceneClock_ += step;
     frontPositions_ = frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_;
@@ -305,12 +330,21 @@ void Application::clearPositions() {
 }
 
 bool Application::runScriptSection(std::string_view file, std::string_view section) {
-    return runScript(*this, file, section);
+    const bool ran = runScript(*this, file, section);
+    if (ran) onTitle_ = section == "title";
+    return ran;
 }
 
 void Application::runTitle() {
     clearPositions();
     runScriptSection("startup.txt", "title");
+}
+
+void Application::returnToTitle() {
+    // The title section does not clear the scene itself: everything goes, as with ResetObject.
+    for (GameObject* object : objects_) removeObject(object);
+    for (GameObject* object : pendingAdd_) removeObject(object);
+    runTitle();
 }
 
 bool Application::playStream(std::string_view file, bool loop) {

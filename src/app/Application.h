@@ -71,6 +71,10 @@ public:
 
     bool runScriptSection(std::string_view file, std::string_view section);
     void runTitle();
+    // Clears the scene and runs the title section (Escape in the game).
+    void returnToTitle();
+    // Named when startup.txt cannot be found; the data directory when not set.
+    void setSearchedFolders(std::string folders) { searchedFolders_ = std::move(folders); }
     bool playStream(std::string_view file, bool loop);
     void stopStream();
     // Loudness of the music stream in 256ths (256: as recorded); also for streams started later.
@@ -106,7 +110,8 @@ public:
 
 private:
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
-    void registerArchives();
+    // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
+    std::vector<std::string> registerArchives();
     void writeScreenshot();
 
     Options options_;
@@ -135,6 +140,8 @@ private:
     std::uint64_t updatesRun_ = 0;
     std::vector<float> frameTimes_;
     PacingStats pacingStats_;
+    bool onTitle_ = false;  // the title section ran last
+    std::string searchedFolders_;
 };
 
 // The running application; set during start-up.

@@ -32,13 +32,17 @@ const char* usageText() {
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
            "                        (one update of MS per frame, frames not paced)\n"
            "  --input FILE          scripted keys, one event a line: FRAME KEY down|up\n"
-           "                        (KEY: space, pause, up, down, left, right, or a letter a-z;\n"
+           "                        (KEY: space, pause, escape, up, down, left, right, or a-z;\n"
            "                        frames count from 0; lines starting with # are comments)\n"
            "  --screenshot FILE.png write the last presented frame as an 8-bit RGB PNG\n"
            "  --record-audio FILE.wav\n"
            "                        write everything the mixer plays (44100 Hz, 16-bit stereo)\n"
-           "  --scale N             window size N times 640 by 360\n"
-           "  --fullscreen\n"
+           "  --scale N             window size N times 640 by 360 (default: the largest that\n"
+           "                        fits 85 % of the display)\n"
+           "  --fullscreen          full screen on the desktop's own mode (F11, Alt+Enter)\n"
+           "  --filter nearest|linear\n"
+           "                        how the software picture is enlarged (default: nearest at\n"
+           "                        whole multiples, linear otherwise)\n"
            "  --mute\n"
            "  --stats               at exit print one line: frames, mean, median and 99th\n"
            "                        percentile frame time (ms), renderer (for gl also OpenGL\n"
@@ -50,12 +54,23 @@ const char* usageText() {
            "  --no-rumble           no rumble on game controllers\n"
            "  --help, --version\n"
            "\n"
+           "keys (players' keys as bound by default; see --controls):\n"
+           "  up left right down    player 0 (red): walk, turn left, turn right, headbutt\n"
+           "  w a d s               player 1 (blue)\n"
+           "  t f h g               player 2 (green)\n"
+           "  i j l k               player 3 (yellow)\n"
+           "  headbutt key          on the title, join or leave\n"
+           "  space                 start the game once someone joined; after a win, the title\n"
+           "  P, Pause              pause the round; then P resume, R restart, Q title\n"
+           "  Escape                back to the title; on the title, quit\n"
+           "  F11, Alt+Enter        full screen on and off\n"
+           "\n"
            "Game controllers (each takes the lowest free player when connected):\n"
            "  left stick up or d-pad up       walk\n"
            "  left stick or d-pad left/right  turn\n"
-           "  A, B or X                       headbutt\n"
-           "  Start                           start (the space bar)\n"
-           "  Back                            Escape\n"
+           "  A, B or X                       headbutt; on the title, join or leave\n"
+           "  Start                           start (the space bar); in a round, pause\n"
+           "  Back                            Escape; in the pause, the title\n"
            "In an --input file, controllers are scripted with FRAME padN BUTTON down|up,\n"
            "FRAME padN AXIS VALUE (leftx, lefty; -1 to 1) and FRAME padN connect|disconnect\n"
            "(N 0 to 3; BUTTON a, b, x, y, start, back, dpup, dpdown, dpleft, dpright).\n";
@@ -119,6 +134,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<std::uint32_t>(v, options.stepMs, 1, 1000))
                 return bad(v, "a step of 1 to 1000 milliseconds");
+        } else if (arg == "--filter") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v == "nearest")
+                options.filter = Options::Filter::Nearest;
+            else if (v == "linear")
+                options.filter = Options::Filter::Linear;
+            else
+                return bad(v, "one of nearest, linear");
         } else if (arg == "--scale") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.scale, 1, 8)) return bad(v, "a scale of 1 to 8");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Log.h"
+#include "files/DataName.h"
 #include "render/D3DRenderer.h"
 #include "model/Model.h"
 #include "render/SoftRenderer.h"
@@ -13,7 +15,8 @@
 
 namespace tessary {
 
-DeviceHub::DeviceHub() : sounds_(std::make_unique<SoundCache>()) {}
+DeviceHub::DeviceHub()
+    : sounds_(std::make_unique<SoundCache>()), modelFiles_(std::make_unique<ModelFileCache>()) {}
 
 DeviceHub::~DeviceHub() {
     sounds_.reset();
@@ -80,13 +83,24 @@ RenderDevice* DeviceHub::createAutomaticRenderer(const char* line, std::string& 
 
 TextureHandle DeviceHub::getTexture(std::string_view name) {
     auto entry = textures_.find(name);
-    if (entry == textures_.end()) entry = textures_.emplace(std::string(name), 0).first;
+    if (entry == textures_.end()) {
+        if (!acceptDataName(name)) return 0;
+        entry = textures_.emplace(std::string(name), 0).first;
+    }
     if (entry->second != 0) return entry->second;
-    if (renderer_ == nullptr) return 0;
+    if (renderer_ == nullptr || textureBudgetSpent_) return 0;
 
     const DecodedImagePtr image = loadImage(name);
     if (!image) return 0;
+    const std::int64_t bytes = renderer_->textureBytes(image->image.width, image->image.height);
+    if (textureBytes_ + bytes > kTextureBudget) {
+        // One line for the whole run: every later texture is refused without decoding.
+        textureBudgetSpent_ = true;
+        warnFile(name, "textures would pass 256 MB; this and further textures are not loaded");
+        return 0;
+    }
     entry->second = renderer_->createTexture(image->image);
+    if (entry->second != 0) textureBytes_ += bytes;
     return entry->second;
 }
 
@@ -124,6 +138,7 @@ bool DeviceHub::playEffect(std::string_view name) {
 }
 
 Model* DeviceHub::createModel(std::string_view fileName) {
+    if (!acceptDataName(fileName)) return nullptr;
     auto model = std::make_unique<Model>();
     if (model->load(std::string(fileName).c_str(), this) == -1) return nullptr;
     return model.release();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ModelFileCache.h"
 #include "render/RenderDevice.h"
 
 namespace tessary {
@@ -74,6 +75,19 @@ public:
     // Destroys a model made by createModel; null is ignored.
     void destroyModel(Model* model);
 
+    // Parsed model files, read once however often they are named (null: cannot be opened).
+    std::shared_ptr<const AseScene> scene(std::string_view name) { return modelFiles_->scene(name); }
+    std::shared_ptr<const ModelDescription> description(std::string_view name) {
+        return modelFiles_->description(name);
+    }
+    // Called once per update: parsed files nobody asked for in more than `grace` calls go.
+    void retireModelFiles(std::int32_t grace) { modelFiles_->retire(grace); }
+    const ModelFileCache& modelFiles() const { return *modelFiles_; }
+
+    // Textures stop being made once the renderer keeps this many bytes of them.
+    static constexpr std::int64_t kTextureBudget = std::int64_t{256} << 20;
+    std::int64_t textureBytes() const { return textureBytes_; }
+
 private:
     WindowHandle window_ = nullptr;
     RenderDevice* renderer_ = nullptr;
@@ -81,7 +95,10 @@ private:
     // Every device made here, in creation order; destroyed in that order, after the sounds.
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<std::string, TextureHandle, std::less<>> textures_;
+    std::int64_t textureBytes_ = 0;
+    bool textureBudgetSpent_ = false;
     std::unique_ptr<SoundCache> sounds_;
+    std::unique_ptr<ModelFileCache> modelFiles_;
     std::vector<Sound*> effects_;  // playing effects, handed back once they end
 };
 

@@ -10,6 +10,11 @@ void warn(std::string_view text);
 // file name for the whole run so a resource asked for every frame does not flood the log.
 void warnFile(std::string_view file, std::string_view reason);
 
+// An output the user asked for (screenshot, recording) failed: one line "tessary: <text>",
+// and the run ends with exit status 1 however it went otherwise.
+void fail(std::string_view text);
+bool runFailed();
+
 // Clears the record of files already warned about (tests).
 void resetFileWarnings();
 

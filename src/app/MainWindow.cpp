@@ -14,6 +14,17 @@ int MainWindow::run(const std::string& title, const platform::WindowConfig& conf
     return pump();
 }
 
+bool MainWindow::start(const std::string& title, const platform::WindowConfig& config) {
+    quit_ = false;
+    return createWindow(title, config) && startUp();
+}
+
+bool MainWindow::pumpOnce() {
+    while (!quit_ && window_->eventPending()) windowProc(window_->waitEvent());
+    if (!quit_ && (flags_ & WF_CONTINUOUS) && (active() || (flags_ & WF_RUN_INACTIVE))) frame(0);
+    return !quit_;
+}
+
 platform::Window* MainWindow::createWindow(const std::string& title,
                                            const platform::WindowConfig& config) {
     std::string error;

@@ -31,6 +31,12 @@ public:
     // Creates the window, starts up and pumps until the window closes or quit is called.
     // Returns 0 after a normal end, -1 when the window could not be made or start-up failed.
     int run(const std::string& title, const platform::WindowConfig& config);
+    // The same in steps, for platforms whose event loop belongs to someone else (the browser
+    // calls one step per animation frame): start creates the window and starts up (false
+    // when either fails); each pumpOnce handles every waiting event, then runs one frame if
+    // frames are allowed, and returns false once the window is to close.
+    bool start(const std::string& title, const platform::WindowConfig& config);
+    bool pumpOnce();
 
     // Creates the (hidden) window; null on failure, with one line on standard error.
     platform::Window* createWindow(const std::string& title, const platform::WindowConfig& config);

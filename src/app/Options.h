@@ -8,6 +8,7 @@ namespace tessary {
 // The defaults are the game as designed.
 struct Options {
     enum class Renderer { Auto, GL, Soft };
+    enum class Filter { Auto, Nearest, Linear };  // how the software picture is enlarged
 
     std::string dataDir;             // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
@@ -17,10 +18,11 @@ struct Options {
     std::string inputFile;           // scripted key events
     std::string screenshotFile;      // PNG of the last presented frame, written at exit
     std::string recordAudioFile;     // WAV of everything the mixer plays
-    int scale = 1;
+    int scale = 0;                   // 0: the largest whole multiple that fits the display
     bool fullscreen = false;
     bool mute = false;
     bool stats = false;
+    Filter filter = Filter::Auto;
     bool rumble = true;              // --no-rumble: no rumble on game controllers
     std::string controlsFile;        // key bindings; empty: the one in the configuration folder
     bool writeControls = false;      // write the default key bindings and stop

@@ -1,7 +1,5 @@
 #include "files/Archive.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 
@@ -19,7 +17,10 @@ std::uint32_t u32(const std::uint8_t* p) {
 constexpr std::uint32_t EndSignature = 0x06054B50;
 constexpr std::int64_t DirectoryEntrySize = 46;
 constexpr std::int64_t LocalHeaderSize = 30;
-constexpr std::int32_t InflateChunk = 16384;
+// General purpose flags: the entry is encrypted; its sizes follow the data (the local header
+// holds zeros, the central directory the real sizes).
+constexpr std::uint16_t FlagEncrypted = 0x0001;
+constexpr std::uint16_t FlagDataDescriptor = 0x0008;
 
 std::vector<std::unique_ptr<Archive>>& archives() {
     static std::vector<std::unique_ptr<Archive>> list;
@@ -118,7 +119,8 @@ bool Archive::openArchive(StreamPtr stream, std::string_view label) {
         } else if (header + LocalHeaderSize > archiveSize) {
             warnFile(label_, "entry header lies past the end of the archive");
         } else {
-            directory_[lowerName(name)] = header;  // a later entry of the same name wins
+            // A later entry of the same name wins.
+            directory_[lowerName(name)] = {header, u32(entry + 20), u32(entry + 24), u16(entry + 8)};
         }
         at = next;
     }
@@ -137,15 +139,22 @@ StreamPtr Archive::openEntry(std::string_view name) const {
     const auto found = directory_.find(lowerName(name));
     if (found == directory_.end()) return nullptr;
 
-    const std::int64_t header = found->second;
+    const Entry& entry = found->second;
+    const std::int64_t header = entry.header;
     std::array<std::uint8_t, LocalHeaderSize> fields{};
     if (stream_->readAt(header, fields.data(), LocalHeaderSize) != LocalHeaderSize) {
         warnEntry(name, "local header lies past the end of the archive");
         return nullptr;
     }
+    const std::uint16_t flags = u16(&fields[6]);
+    if ((flags | entry.flags) & FlagEncrypted) {
+        warnEntry(name, "encrypted entries are not supported");
+        return nullptr;
+    }
+    const bool deferred = flags & FlagDataDescriptor;
     const std::uint16_t method = u16(&fields[8]);
-    const std::uint32_t packed = u32(&fields[18]);
-    const std::uint32_t unpacked = u32(&fields[22]);
+    const std::uint32_t packed = deferred ? entry.packed : u32(&fields[18]);
+    const std::uint32_t unpacked = deferred ? entry.unpacked : u32(&fields[22]);
     const std::int64_t base = header + LocalHeaderSize + u16(&fields[26]) + u16(&fields[28]);
     if (base + packed > stream_->size()) {
         warnEntry(name, "data runs past the end of the archive");
@@ -155,58 +164,6 @@ StreamPtr Archive::openEntry(std::string_view name) const {
     if (method == 8) return inflateEntry(name, base, packed, unpacked);
     warnEntry(name, "compression method " + std::to_string(method) + " is not supported");
     return nullptr;
-}
-
-StreamPtr Archive::inflateEntry(std::string_view name, std::int64_t base, std::uint32_t packed,
-                                std::uint32_t unpacked) const {
-    if (unpacked > MaxEntrySize) {
-        warnEntry(name, "inflated size over 256 MiB refused");
-        return nullptr;
-    }
-    // Deflate cannot expand more than 1032 to 1 (a 258-byte match in two bits), so a larger
-    // claim is damage; refusing it early avoids allocating for it.
-    if (unpacked > std::uint64_t{packed} * 1032 + 1024) {
-        warnEntry(name, "inflated size impossible for its compressed size");
-        return nullptr;
-    }
-    std::vector<std::uint8_t> output(unpacked);
-    EntryStream input(stream_.get(), base, static_cast<std::int32_t>(packed));
-    std::vector<std::uint8_t> chunk(InflateChunk);
-
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) {  // raw deflate: no zlib header or trailer
-        warnEntry(name, "inflate could not start");
-        return nullptr;
-    }
-    z.next_out = output.data();
-    z.avail_out = unpacked;
-    const char* failure = nullptr;
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            const std::int32_t n = input.read(chunk.data(), InflateChunk);
-            if (n <= 0) {
-                failure = "deflate data ends early";
-                break;
-            }
-            z.next_in = chunk.data();
-            z.avail_in = static_cast<uInt>(n);
-        }
-        const int result = inflate(&z, Z_NO_FLUSH);
-        if (result == Z_STREAM_END) {
-            if (z.avail_out > 0) failure = "deflate data ends early";
-            break;
-        }
-        if (result != Z_OK) {
-            failure = "deflate data is damaged";
-            break;
-        }
-    }
-    inflateEnd(&z);
-    if (failure) {
-        warnEntry(name, failure);
-        return nullptr;
-    }
-    return std::make_unique<MemoryStream>(std::move(output));
 }
 
 bool registerArchiveFile(std::string_view name) {

@@ -44,8 +44,16 @@ private:
                            std::uint32_t unpacked) const;
     void warnEntry(std::string_view name, std::string_view reason) const;
 
+    // What the central directory says of an entry.
+    struct Entry {
+        std::uint32_t header = 0;    // offset of the local header
+        std::uint32_t packed = 0;    // sizes, used when the local header defers them to a
+        std::uint32_t unpacked = 0;  // data descriptor after the data
+        std::uint16_t flags = 0;
+    };
+
     StreamPtr stream_;
-    std::map<std::string, std::uint32_t, std::less<>> directory_;  // name -> local header offset
+    std::map<std::string, Entry, std::less<>> directory_;
     std::string label_;
 };
 

@@ -146,10 +146,17 @@ StreamPtr openLoose(std::string_view name) {
     if (name.empty()) return nullptr;
     const std::string path = resolveLoose(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        // A file that is there but cannot be read says why; a missing one is looked for in
+        // the archives without a word.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG)
+            warnFile(path, std::string("cannot be read (") + std::strerror(errno) + ")");
+        return nullptr;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        warnFile(path, "cannot be read (not a regular file)");
         return nullptr;
     }
     if (info.st_size > INT32_MAX) {
@@ -160,6 +167,11 @@ StreamPtr openLoose(std::string_view name) {
     return std::make_unique<FileStream>(fd, static_cast<std::int32_t>(info.st_size));
 }
 }  // namespace
+
+bool looseFileExists(std::string_view name) {
+    struct stat info {};
+    return !name.empty() && ::stat(resolveLoose(name).c_str(), &info) == 0;
+}
 
 void setDataDirectory(std::string path) { dataDirectoryStore() = std::move(path); }
 

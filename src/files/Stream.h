@@ -134,8 +134,13 @@ private:
 void setDataDirectory(std::string path);
 const std::string& dataDirectory();
 
+// True when the data directory holds something under the name, readable or not.
+bool looseFileExists(std::string_view name);
+
 // A loose file from the data directory, else the first registered archive that holds the name
-// (archives in registration order). Null when neither has it. Call from the main thread.
+// (archives in registration order). Null when neither has it. A loose file that is there but
+// cannot be read (permission, a directory) gives one warning saying why. Call from the main
+// thread.
 StreamPtr openFile(std::string_view name);
 
 // openFile, then the whole stream copied into memory. Null when the file is missing or cannot

@@ -17,6 +17,14 @@ namespace {
 
 // Counts above this are taken for damage, not for a scene anyone exported.
 constexpr int kMaxCount = 1000000;
+// The fewest bytes of text a record of each list takes ("*MESH_VERTEX " and so on): a declared
+// count never allocates more records than the rest of the file could hold.
+constexpr std::size_t kVertexText = 13;
+constexpr std::size_t kFaceText = 11;
+constexpr std::size_t kTextureVertexText = 12;
+constexpr std::size_t kTextureFaceText = 12;
+constexpr std::size_t kMaterialText = 10;
+constexpr std::size_t kSubMaterialText = 13;
 // Sub-materials nest one level in real exports; deeper nesting is damage.
 constexpr int kMaxMaterialDepth = 8;
 
@@ -71,6 +79,39 @@ private:
     const char* end_;
     const char* file_;
     char keyword_[64] = {};
+    std::size_t bytes_ = 0;
+    bool overBudget_ = false;
+
+    // Counts bytes of records against the scene's budget; past it, reading stops.
+    bool charge(std::size_t bytes) {
+        bytes_ += bytes;
+        if (bytes_ <= AseScene::kBudget || overBudget_) return !overBudget_;
+        overBudget_ = true;
+        damaged("scene needs more than 64 MB; refused");
+        p_ = end_;
+        return false;
+    }
+
+    // A declared count cut to the records the rest of the file could hold.
+    std::size_t fitting(int count, std::size_t recordText) {
+        const std::size_t most = static_cast<std::size_t>(end_ - p_) / recordText;
+        const auto n = static_cast<std::size_t>(std::max(count, 0));
+        if (n <= most) return n;
+        damaged("count larger than the rest of the file could hold");
+        return most;
+    }
+
+    // Sizes a record list to a declared count, keeping what was read; only growth is charged.
+    template <class T>
+    void size(std::vector<T>& list, std::size_t n) {
+        if (n > list.size() && !charge((n - list.size()) * sizeof(T))) return;
+        list.resize(n);
+    }
+
+    template <class T>
+    void append(std::vector<T>& list, const T& record) {
+        if (charge(sizeof(T))) list.push_back(record);
+    }
 
     void damaged(const char* reason) { warnFile(file_, reason); }
 
@@ -187,7 +228,7 @@ private:
 
 void Parser::readWeights(AseNode& node, int vertex, std::string_view rest) {
     if (rest.find("*MESH_PHY_RIGID") == std::string_view::npos) return;
-    if (node.skinWeights.empty()) node.skinWeights.resize(node.vertices.size());
+    if (node.skinWeights.empty()) size(node.skinWeights, node.vertices.size());
     if (vertex < 0 || vertex >= static_cast<int>(node.skinWeights.size())) return;
     std::vector<AseSkinWeight>& entries = node.skinWeights[vertex];
     entries.clear();
@@ -196,7 +237,7 @@ void Parser::readWeights(AseNode& node, int vertex, std::string_view rest) {
         AseSkinWeight w;
         w.weight = 1.0f;
         copyCut(w.bone, tokens.next());
-        entries.push_back(w);
+        append(entries, w);
         return;
     }
     float total = 0.0f;
@@ -215,7 +256,7 @@ void Parser::readWeights(AseNode& node, int vertex, std::string_view rest) {
             AseSkinWeight w;
             w.weight = weight;
             std::memcpy(w.bone, name, sizeof name);
-            entries.push_back(w);
+            append(entries, w);
         }
     }
     if (entries.empty()) {
@@ -258,7 +299,7 @@ void Parser::readMaterial(AseMaterial& m, int depth) {
                     damaged("absurd sub-material count");
                     count = 0;
                 }
-                m.subMaterials.assign(std::max(count, 0), AseMaterial());
+                size(m.subMaterials, fitting(count, kSubMaterialText));
             } else if (is("SUBMATERIAL")) {
                 int index = -1;
                 readInt(index);
@@ -294,13 +335,13 @@ void Parser::readNode(AseScene& scene, float tickScale) {
     int normalFace = -1;
     int level = 0;
     int l;
-    auto count = [&](int& n) {
+    auto count = [&](int& n, std::size_t recordText) {
         readInt(n);
         if (!countOk(n)) {
             refused = true;
             n = 0;
         }
-        return std::max(n, 0);
+        return fitting(n, recordText);
     };
     auto inRange = [&](int index, size_t size) {
         if (index >= 0 && static_cast<size_t>(index) < size) return true;
@@ -318,16 +359,16 @@ void Parser::readNode(AseScene& scene, float tickScale) {
                 keyword_[6] <= '3' && keyword_[7] == 0) {
                 readFloats(node.transform[keyword_[6] - '0'], 3);
             } else if (is("MESH_NUMVERTEX")) {
-                node.vertices.assign(count(n), AseTriple{});
+                size(node.vertices, count(n, kVertexText));
             } else if (is("MESH_NUMFACES")) {
-                node.faces.assign(count(n), AseFace{});
+                size(node.faces, count(n, kFaceText));
             } else if (is("MESH_NUMTVERTEX")) {
-                node.textureVertices.assign(count(n), AseTriple{});
+                size(node.textureVertices, count(n, kTextureVertexText));
             } else if (is("MESH_NORMALS")) {
-                node.faceNormals.assign(node.faces.size(), AseTriple{});
-                node.vertexNormals.assign(node.faces.size() * 3, AseTriple{});
+                size(node.faceNormals, node.faces.size());
+                size(node.vertexNormals, node.faces.size() * 3);
             } else if (is("MESH_NUMTVFACES")) {
-                node.textureFaces.assign(count(n), std::array<int, 3>{});
+                size(node.textureFaces, count(n, kTextureFaceText));
             }
         } else if (l == 3) {
             if (is("MESH_VERTEX") || is("MESH_PHYSIQUE_VERTEX")) {
@@ -391,22 +432,22 @@ void Parser::readNode(AseScene& scene, float tickScale) {
             } else if (is("CONTROL_POS_SAMPLE") || is("CONTROL_POS_KEY") || is("CONTROL_BEZIER_POS_KEY")) {
                 float k[4] = {};
                 readFloats(k, 4);
-                node.positionKeys.push_back({k[0] * tickScale, k[1], k[2], k[3]});
+                append(node.positionKeys, AsePosKey{k[0] * tickScale, k[1], k[2], k[3]});
             } else if (is("CONTROL_ROT_SAMPLE") || is("CONTROL_ROT_KEY") || is("CONTROL_TCB_ROT_KEY")) {
                 float k[5] = {};
                 readFloats(k, 5);
                 AseRotKey key{k[0] * tickScale, k[1], k[2], k[3], k[4]};
                 if (!is("CONTROL_ROT_KEY") && !node.rotationKeys.empty()) accumulate(key, node.rotationKeys.back());
-                node.rotationKeys.push_back(key);
+                append(node.rotationKeys, key);
             } else if (is("CONTROL_SCALE_SAMPLE")) {
                 float k[8] = {};
                 readFloats(k, 8);
-                node.scaleKeys.push_back({k[0] * tickScale, k[1], k[2], k[3], k[4], k[5], k[6], k[7]});
+                append(node.scaleKeys, AseScaleKey{k[0] * tickScale, k[1], k[2], k[3], k[4], k[5], k[6], k[7]});
             }
         }
     }
     finish(l);
-    if (refused) return;
+    if (refused || !charge(sizeof(AseNode))) return;
     std::reverse(node.positionKeys.begin(), node.positionKeys.end());
     std::reverse(node.rotationKeys.begin(), node.rotationKeys.end());
     std::reverse(node.scaleKeys.begin(), node.scaleKeys.end());
@@ -426,7 +467,7 @@ void Parser::run(AseScene& scene) {
                 damaged("absurd material count");
                 count = 0;
             }
-            scene.materials.assign(std::max(count, 0), AseMaterial());
+            size(scene.materials, fitting(count, kMaterialText));
         } else if (is("MATERIAL")) {
             int index = -1;
             readInt(index);
@@ -442,9 +483,15 @@ void Parser::run(AseScene& scene) {
             readInt(ticksPerFrame);
         }
     }
+    if (overBudget_) {
+        scene.clear();
+        scene.refused = true;
+        return;
+    }
     if (level > 0) damaged("file ends in the middle of a block");
     std::reverse(scene.nodes.begin(), scene.nodes.end());
     scene.length = static_cast<float>(lastFrame) / static_cast<float>(frameSpeed);
+    scene.bytes = bytes_;
 }
 
 }  // namespace
@@ -453,6 +500,8 @@ void AseScene::clear() {
     nodes.clear();
     materials.clear();
     length = 0.0f;
+    bytes = 0;
+    refused = false;
 }
 
 void AseScene::parse(const char* text, size_t size, const char* fileName) {

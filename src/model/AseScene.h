@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     std::vector<AseNode> nodes;
     std::vector<AseMaterial> materials;
     float length = 0.0f;  // "SCENE_LASTFRAME" / "SCENE_FRAMESPEED", seconds
+    // The reader's own statistics: bytes of records it allocated, and whether the scene was
+    // refused for needing more than kBudget (it is then empty, after one warning).
+    std::size_t bytes = 0;
+    bool refused = false;
+
+    // Scenes that need more memory than this are damage, not anything an exporter wrote.
+    static constexpr std::size_t kBudget = 64u << 20;
 
     // False when the file cannot be opened (the scene is left as it was). Otherwise the scene
     // is replaced by what the file holds and the result is true, whatever the file contained;

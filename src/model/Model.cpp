@@ -7,16 +7,14 @@
 #include "app/DeviceHub.h"
 #include "app/Log.h"
 #include "app/View.h"
-#include "files/Scanner.h"
-#include "files/Stream.h"
+#include "files/DataName.h"
 #include "model/AseScene.h"
+#include "model/ModelDescription.h"
 
 namespace tessary {
 
 namespace {
 
-// Motion frames are counted at a fixed 30 per second, whatever the scene declares.
-constexpr float kSecondsPerFrame = 0.033333335f;
 // Skeletons deeper than this are damage; they would only exhaust the stack while drawing.
 constexpr int kMaxBoneDepth = 256;
 
@@ -66,36 +64,40 @@ std::vector<int> parentsOf(const AseScene& scene, const char* file) {
 
 int Model::load(const char* path, DeviceHub* hub) {
     if (!std::strstr(path, ".txt")) return buildFromScene(path, hub);
-    StreamPtr stream = openFile(path);
-    if (!stream) return -1;
-    char word[128];
-    for (;;) {
-        if (scan(stream, "%s", word) != 1) {
-            warnFile(path, "model description ends without \"end\"");
-            break;
-        }
-        if (std::strcmp(word, "loadmodel") == 0) {
-            if (scan(stream, "%s", word) != 1) continue;
-            buildFromScene(word, hub);
-        } else if (std::strcmp(word, "addmotion") == 0) {
-            char name[128];
-            float first = 0.0f, last = 0.0f;
-            int got = scan(stream, "%s %f %f", name, &first, &last);
-            if (got == 0) continue;
-            std::memcpy(word, name, sizeof word);
-            if (got == 3) addMotion(name, first * kSecondsPerFrame, last * kSecondsPerFrame);
-        }
-        if (std::strcmp(word, "end") == 0) break;
+    std::shared_ptr<const ModelDescription> description;
+    if (hub) {
+        description = hub->description(path);
+    } else if (auto read = std::make_shared<ModelDescription>(); read->load(path)) {
+        description = std::move(read);
     }
-    releaseStream(stream);
+    if (!description) return -1;
+    for (const ModelDescription::Step& step : description->steps) {
+        if (!step.loadModel) {
+            addMotion(step.name, step.start, step.end);
+        } else if (acceptDataName(step.name) && buildFromScene(step.name.c_str(), hub) < 0) {
+            return -1;
+        }
+    }
     return 0;
 }
 
 int Model::buildFromScene(const char* file, DeviceHub* hub) {
-    AseScene scene;
-    if (!scene.load(file)) {
+    std::shared_ptr<const AseScene> shared;
+    if (hub) {
+        shared = hub->scene(file);
+    } else if (auto read = std::make_shared<AseScene>(); read->load(file)) {
+        shared = std::move(read);
+    }
+    if (!shared) {
         warnFile(file, "cannot be opened");
         return 0;
+    }
+    const AseScene& scene = *shared;
+    if (scene.refused) return -1;  // the reader has said why
+    builtBytes += scene.bytes;
+    if (builtBytes > kBudget) {
+        warnFile(file, "built into one model more than 64 MB; the model is refused");
+        return -1;
     }
     length = 0.0f;
     for (const AseNode& node : scene.nodes) {

@@ -36,11 +36,16 @@ public:
     Matrix transform = Matrix::identity();
     std::int32_t drawMode = DRAW_PLAIN;
     float length = 0.0f;  // timeline of the scene built last, seconds
+    // Bytes of the scenes built into the model, against kBudget.
+    std::size_t builtBytes = 0;
+    static constexpr std::size_t kBudget = 64u << 20;
 
-    // 0 on success, -1 when a description cannot be opened. A path without ".txt" is an ASE
-    // scene used directly.
+    // 0 on success, -1 when a description cannot be opened or the model is refused for its
+    // size. A path without ".txt" is an ASE scene used directly. Files come from the hub's
+    // cache when a hub is given.
     int load(const char* path, DeviceHub* hub);
-    // Adds one scene's bones and meshes; a scene that cannot be read adds nothing. Always 0.
+    // Adds one scene's bones and meshes; a scene that cannot be read adds nothing (0). -1 when
+    // the scene was refused for its size or would take the model past kBudget.
     int buildFromScene(const char* file, DeviceHub* hub);
 
     void addMotion(std::string_view name, float start, float end);

@@ -1,12 +1,12 @@
 #include "platform/Controllers.h"
 
 #include "app/Log.h"
+#include "platform/ControllerSlots.h"
 #include "platform/PlayerInput.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <string_view>
@@ -14,8 +14,6 @@
 namespace tessary::platform {
 namespace {
 
-constexpr int SpaceKey = 0x20;
-constexpr int EscapeKey = 0x1B;
 constexpr float DeadZone = StickDeadZone * 32767.0f;
 
 // One open controller; player -1 while it waits for a free player number.
@@ -28,20 +26,10 @@ struct Pad {
     int leftY = 0;
 };
 
-// What each player's controller holds, and what began since the last query.
-struct Slot {
-    unsigned held = 0;
-    unsigned began = 0;
-};
-
 bool started = false;
 bool rumbleOn = true;
 bool virtualOnly = false;
 std::vector<Pad> pads;  // in connection order
-std::array<Slot, PlayerCount> slots;
-// Start or Back pressed on some controller since the last query of the space bar or Escape.
-bool startBegan = false;
-bool backBegan = false;
 
 unsigned actionsOf(const Pad& pad) {
     const auto held = [&pad](SDL_GameControllerButton b) { return (pad.buttons >> b) & 1u; };
@@ -62,14 +50,7 @@ unsigned actionsOf(const Pad& pad) {
 
 // Recomputes the pad's player's actions after a change; what was not held before began.
 void refresh(const Pad& pad) {
-    if (pad.player < 0) return;
-    Slot& slot = slots[static_cast<std::size_t>(pad.player)];
-    const unsigned now = actionsOf(pad);
-    const unsigned began = now & ~slot.held;
-    slot.began |= began;
-    slot.held = now;
-    startBegan = startBegan || (began & ActionStart);
-    backBegan = backBegan || (began & ActionBack);
+    if (pad.player >= 0) setControllerActions(pad.player, actionsOf(pad));
 }
 
 Pad* findPad(SDL_JoystickID id) {
@@ -87,7 +68,7 @@ void assignPlayers() {
             ++player;
         if (player == PlayerCount) return;
         pad.player = player;
-        slots[static_cast<std::size_t>(player)] = {};
+        clearControllerActions(player);
         // Player lights on controllers that have them.
         SDL_GameControllerSetPlayerIndex(pad.controller, player);
         refresh(pad);
@@ -120,7 +101,7 @@ void connect(int deviceIndex) {
 void disconnect(SDL_JoystickID id) {
     const auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
     if (it == pads.end()) return;
-    if (it->player >= 0) slots[static_cast<std::size_t>(it->player)] = {};
+    if (it->player >= 0) clearControllerActions(it->player);
     SDL_GameControllerClose(it->controller);
     pads.erase(it);
     assignPlayers();
@@ -165,8 +146,7 @@ bool startControllers(const ControllerSetup& setup) {
 void stopControllers() {
     for (const Pad& pad : pads) SDL_GameControllerClose(pad.controller);
     pads.clear();
-    slots = {};
-    startBegan = backBegan = false;
+    clearAllControllerActions();
     if (!started) return;
     started = false;
     // Whatever SDL still queued belongs to the controllers just closed.
@@ -237,25 +217,6 @@ void pumpControllers() {
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYAXISMOTION,
                                SDL_CONTROLLERSENSORUPDATE)) > 0)
         for (int i = 0; i < n; ++i) controllerEvent(events[i]);
-}
-
-int controllerAction(int player, unsigned action) {
-    if (player < 0 || player >= PlayerCount) return 0;
-    Slot& slot = slots[static_cast<std::size_t>(player)];
-    const int state = ((slot.held & action) ? 0x8000 : 0) | ((slot.began & action) ? 0x0001 : 0);
-    slot.began &= ~action;
-    return state;
-}
-
-int controllerKeyState(int vk) {
-    const unsigned action = vk == SpaceKey ? ActionStart : vk == EscapeKey ? ActionBack : 0u;
-    if (action == 0) return 0;
-    bool& began = action == ActionStart ? startBegan : backBegan;
-    const bool held = std::any_of(slots.begin(), slots.end(),
-                                  [action](const Slot& s) { return (s.held & action) != 0; });
-    const int state = (held ? 0x8000 : 0) | (began ? 0x0001 : 0);
-    began = false;
-    return state;
 }
 
 bool playerHasController(int player) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Log.h"
+#include "platform/Letterbox.h"
 #include "platform/Window.h"
 
 namespace tessary::platform {
@@ -191,6 +192,7 @@ public:
 
     // Makes the GL objects; false if the context cannot provide them.
     bool setUp(D3DFormat depthFormat) {
+        depthFormat_ = depthFormat;
         glGenRenderbuffers(2, renderbuffers_);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width_), GLsizei(height_));
@@ -247,6 +249,7 @@ public:
         if (rectCount != 0) return false;
         context_->makeCurrent();
         flush();
+        followWindow();
         GLbitfield mask = 0;
         if (flags & D3DCLEAR_TARGET) {
             mask |= GL_COLOR_BUFFER_BIT;
@@ -257,10 +260,8 @@ public:
             mask |= GL_DEPTH_BUFFER_BIT;
             glClearDepth(std::clamp(z, 0.0f, 1.0f));
         }
-        // The whole back buffer, borders around a letterboxed picture included.
-        glDisable(GL_SCISSOR_TEST);
+        // The picture only: the bars around a letterboxed picture stay black.
         if (mask) glClear(mask);
-        glEnable(GL_SCISSOR_TEST);
         return true;
     }
 
@@ -281,8 +282,12 @@ public:
     bool present(const void*, const void*, Window* window, const void*) override {
         context_->makeCurrent();
         flush();
-        SDL_Window* target = (window ? window : window_)->sdlWindow();
+        Window* shown = window ? window : window_;
+        SDL_Window* target = shown->sdlWindow();
         if (target != context_->window) return false;
+        // Nobody looks at a headless window: the frame stays in the back buffer, where
+        // screenshots read it.
+        if (shown->headless()) return true;
         int drawWidth = 0, drawHeight = 0;
         SDL_GL_GetDrawableSize(target, &drawWidth, &drawHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -522,13 +527,17 @@ private:
     // The viewport reaches kGuard pixels beyond the picture, which the scissor cuts off:
     // vertices anywhere in the frame then never need clipping, and clipping is where
     // llvmpipe loses screen-space (noperspective) colours.
+    //
+    // The bars around the picture are cleared black here, once for each change of place.
     void applyExtent() {
         constexpr GLint kGuard = 16;
-        const float scale = std::min(float(width_) / float(extentWidth_),
-                                     float(height_) / float(extentHeight_));
-        const auto w = GLint(float(extentWidth_) * scale + 0.5f);
-        const auto h = GLint(float(extentHeight_) * scale + 0.5f);
-        const GLint x = (GLint(width_) - w) / 2, y = (GLint(height_) - h) / 2;
+        const PictureRect picture = letterbox(int(width_), int(height_), int(extentWidth_),
+                                              int(extentHeight_));
+        const GLint x = picture.x, y = picture.y, w = picture.width, h = picture.height;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);
         glViewport(x - kGuard, y - kGuard, w + 2 * kGuard, h + 2 * kGuard);
         const float vw = float(w + 2 * kGuard), vh = float(h + 2 * kGuard);
@@ -537,6 +546,23 @@ private:
         screenToNdc_[2] = 2.0f * (float(kGuard) + 0.5f) / vw - 1.0f;
         screenToNdc_[3] = 2.0f * (float(kGuard) - 0.5f + 1.0f / 64.0f) / vh - 1.0f;
         programDirty_ = true;
+    }
+
+    // The back buffer has the window's drawable size: a resized window, or one that went to
+    // or from full screen, gets buffers of its new size before the next frame is drawn.
+    void followWindow() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(context_->window, &w, &h);
+        if (w <= 0 || h <= 0 || (unsigned(w) == width_ && unsigned(h) == height_)) return;
+        flush();
+        width_ = unsigned(w);
+        height_ = unsigned(h);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, glDepthFormat(depthFormat_), w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        applyExtent();
     }
 
     // The buffer is not flipped, so screen winding is GL winding: a triangle clockwise on
@@ -554,6 +580,7 @@ private:
     Window* window_;
     unsigned width_, height_;
     unsigned extentWidth_, extentHeight_;
+    D3DFormat depthFormat_ = D3DFormat::D16;
     struct Program {
         GLuint name = 0;
         GLint screenToNdc = -1;

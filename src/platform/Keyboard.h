@@ -7,6 +7,7 @@ namespace tessary::platform {
 
 // Virtual-key codes the game reads.
 inline constexpr int VK_PAUSE = 0x13;
+inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_UP = 0x26;
@@ -30,7 +31,7 @@ void scancodeEvent(int scancode, bool down);
 void resetKeyboard();
 
 // The virtual-key code of a key name of the input script ("space", "up", "down", "left",
-// "right", or one letter a-z), or 0 for any other name.
+// "right", "escape", or one letter a-z), or 0 for any other name.
 int keyCodeFromName(std::string_view name);
 
 // Reads scripted key events, one a line: FRAME KEY down|up; '#' starts a comment line. Lines

@@ -1,9 +1,7 @@
 #include "platform/Mixer.h"
 
-#include <SDL.h>
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "app/Log.h"
@@ -41,20 +39,6 @@ std::array<std::uint8_t, 44> wavHeader(std::uint32_t dataBytes) {
     return h;
 }
 
-// libasound prints its own lines while SDL probes a machine without a sound card; the one
-// warning below says the same. Its error handler is swapped for a silent one when the
-// library is there (SDL loads the same copy later).
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void quietAlsa() {
-    using SetHandler = int (*)(decltype(&ignoreAlsaError));
-    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
-        set(&ignoreAlsaError);
-    }
-}
-
 }  // namespace
 
 void setAudioOptions(AudioOptions options) { globalOptions = std::move(options); }
@@ -64,50 +48,22 @@ const AudioOptions& audioOptions() { return globalOptions; }
 Mixer::Mixer() = default;
 
 Mixer::~Mixer() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    closeOutput();
     closeRecording();
 }
 
 void Mixer::start(const AudioOptions& options) {
     if (!options.recordPath.empty()) {
-        record_ = std::fopen(options.recordPath.c_str(), "wb");
+        recordPath_ = options.recordPath;
+        record_ = std::fopen(recordPath_.c_str(), "wb");
         if (record_ == nullptr) {
-            warnFile(options.recordPath, "cannot be written; no audio is recorded");
+            recordingFailed(std::strerror(errno));
         } else {
             const auto header = wavHeader(0);
-            std::fwrite(header.data(), 1, header.size(), record_);
+            writeRecording(header.data(), header.size());
         }
     }
-    if (!options.device) return;
-
-    quietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Mixer::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts our 44100 Hz 16-bit stereo to whatever the device wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-void Mixer::callback(void* self, std::uint8_t* stream, int len) {
-    static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
+    if (options.device) openOutput();
 }
 
 int Mixer::create(int rate, int bits, int channels, std::uint32_t bytes) {
@@ -267,10 +223,9 @@ void Mixer::mixLocked(std::int16_t* out, int frames) {
         for (int k = 0; k < 2 * n; ++k) {
             dst[k] = static_cast<std::int16_t>(std::clamp(sum_[k], -32768, 32767));
         }
-        if (record_ != nullptr) {
-            // Samples go to the file little-endian, which is the machine's order here.
-            recordedBytes_ += std::fwrite(dst, 1, static_cast<std::size_t>(n) * 4, record_);
-        }
+        // Samples go to the file little-endian, which is the machine's order here.
+        if (record_ != nullptr && writeRecording(dst, static_cast<std::size_t>(n) * 4))
+            recordedBytes_ += static_cast<std::uint64_t>(n) * 4;
         done += n;
     }
     mixed_ += static_cast<std::uint64_t>(frames);
@@ -290,13 +245,32 @@ void Mixer::render(std::uint64_t frames) {
     }
 }
 
+bool Mixer::writeRecording(const void* bytes, std::size_t count) {
+    if (std::fwrite(bytes, 1, count, record_) == count) return true;
+    recordingFailed(std::strerror(errno));
+    return false;
+}
+
+void Mixer::recordingFailed(const char* reason) {
+    fail("cannot write the recording " + recordPath_ + " (" + reason + ")");
+    if (record_ != nullptr) std::fclose(record_);
+    record_ = nullptr;
+}
+
 void Mixer::closeRecording() {
     if (record_ == nullptr) return;
-    const auto header = wavHeader(static_cast<std::uint32_t>(recordedBytes_));
-    std::fseek(record_, 0, SEEK_SET);
-    std::fwrite(header.data(), 1, header.size(), record_);
-    std::fclose(record_);
+    // A RIFF file holds at most 4 GiB; a longer recording keeps the largest sizes it can.
+    const auto header = wavHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(recordedBytes_, 0xFFFFFFFFu - 36)));
+    if (std::fseek(record_, 0, SEEK_SET) != 0 || !writeRecording(header.data(), header.size())) {
+        if (record_ != nullptr) recordingFailed(std::strerror(errno));
+        return;
+    }
+    // Buffered bytes reach the file only now: a full disk shows up at the flush or the close.
+    const bool flushed = std::fflush(record_) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(record_) == 0;
     record_ = nullptr;
+    if (!flushed || !closed) fail("cannot write the recording " + recordPath_ + " (" + std::strerror(flushed ? errno : error) + ")");
 }
 
 }  // namespace tessary::platform

@@ -24,9 +24,10 @@ const AudioOptions& audioOptions();
 // Software mixer with the buffer model of the game's sound code: buffers of 8- or 16-bit
 // PCM, mono or stereo, at any rate, written through a lock that may wrap around the end of
 // the buffer, played once or looping, duplicated with shared sample memory. Every playing
-// buffer is resampled to 44100 Hz 16-bit stereo and summed. The sum goes to an SDL audio
-// device, which pulls it from SDL's audio thread, or, when there is none, is rendered by
-// `render` as the frame loop asks for it.
+// buffer is resampled to 44100 Hz 16-bit stereo and summed. The sum goes to the platform's
+// audio output (an SDL audio device pulling from its own thread on the desktop, WebAudio
+// pulling between frames in the browser), or, when there is none, is rendered by `render` as
+// the frame loop asks for it.
 class Mixer {
 public:
     static constexpr int kRate = 44100;
@@ -43,6 +44,9 @@ public:
 
     // True while an audio device consumes the mix on its own clock.
     bool pulled() const { return device_ != 0; }
+    // False where the platform has no threads (the browser): streams are then refilled by
+    // the frame loop.
+    static bool threaded();
 
     // A new buffer of `bytes` bytes of silence; its number, or -1.
     int create(int rate, int bits, int channels, std::uint32_t bytes);
@@ -103,7 +107,13 @@ private:
     static void mixVoice(Voice& voice, std::int32_t* sum, int frames);
     void mixLocked(std::int16_t* out, int frames);
     void closeRecording();
-    static void callback(void* self, std::uint8_t* stream, int len);
+    // The platform's audio output (AudioOutputSdl.cpp, web/AudioOutput.cpp): opening sets
+    // device_ or warns once.
+    void openOutput();
+    void closeOutput();
+    // Writes to the recording; on failure says so once (the run then exits 1) and stops it.
+    bool writeRecording(const void* bytes, std::size_t count);
+    void recordingFailed(const char* reason);
 
     mutable std::mutex mutex_;
     std::array<Voice, kVoices> voices_;
@@ -113,6 +123,7 @@ private:
     std::uint64_t mixed_ = 0;
     std::uint32_t device_ = 0;
     std::FILE* record_ = nullptr;
+    std::string recordPath_;
     std::uint64_t recordedBytes_ = 0;
 };
 

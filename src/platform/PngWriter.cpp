@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdio>
+
 namespace tessary::platform {
 
 namespace {
@@ -16,10 +18,14 @@ bool write(const std::string& path, const std::uint8_t* pixels, int width, int h
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
-    const bool ok =
-        png_image_write_to_file(&image, path.c_str(), 0, pixels, width * channels, nullptr) != 0;
+    // Our own file, so that the flush and the close are checked too: a full disk shows up there.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = png_image_write_to_stdio(&image, file, 0, pixels, width * channels, nullptr) != 0;
     png_image_free(&image);
-    return ok;
+    ok = std::fflush(file) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,19 @@ namespace tessary::platform {
 // before any window or audio device is made.
 void configureDrivers(bool headless);
 
+// How a picture is enlarged to the window: nearest-neighbour at whole multiples and smooth
+// otherwise (Auto), or always one of the two.
+enum class ScaleFilter { Auto, Nearest, Linear };
+
 struct WindowConfig {
     bool headless = false;
-    int scale = 1;            // the window is scale times the client size the game asks for
-    bool fullscreen = false;  // desktop-sized, the game's client size is kept for the picture
+    // The window is scale times the client size the game asks for; 0 picks the largest whole
+    // multiple that fits 85 % of the display's usable area. A scale that does not fit is
+    // reduced to the largest that does, with one warning.
+    int scale = 1;
+    bool fullscreen = false;  // on the desktop's own mode; F11 and Alt+Enter toggle it
+    bool openGL = true;       // made for an OpenGL context (the hardware back-end)
+    ScaleFilter filter = ScaleFilter::Auto;
 };
 
 // What happened to the window, as the application's window procedure sees it.
@@ -23,19 +33,22 @@ enum class EventKind { None, Close, Activate, Deactivate, Paint, MouseMove, Butt
 
 struct Event {
     EventKind kind = EventKind::None;
-    int x = 0;       // MouseMove: client coordinates in game pixels (negative outside, left/above)
+    int x = 0;       // MouseMove: position in game pixels over the picture (negative left/above)
     int y = 0;
     int button = 0;  // ButtonDown/Up: 0 left, 1 right
 };
 
-// The one top-level window of the game. Keyboard and game controller events are handed to
-// their layers (platform/Keyboard.h, platform/Controllers.h) while the window's events are
-// read; the rest come back as Events.
+// The one top-level window of the game: resizable (never below the game's size), the picture
+// kept at its own shape with black bars, full screen on the desktop's mode by F11 or
+// Alt+Enter. Keyboard and game controller events are handed to their layers
+// (platform/Keyboard.h, platform/Controllers.h) while the window's events are read; the rest
+// come back as Events.
 class Window {
 public:
-    // Creates the window hidden. With OpenGL when the platform can (the hardware back-end
-    // makes its context on it), otherwise without. Null when no window can be made at all;
-    // error then says why.
+    // Creates the window hidden. With OpenGL when asked and the platform can (the hardware
+    // back-end makes its context on it), otherwise without. Null when no window can be made,
+    // or when only an invisible driver is there although a visible window is wanted; error
+    // then says why.
     static std::unique_ptr<Window> create(const std::string& title, const WindowConfig& config,
                                           std::string& error);
     ~Window();
@@ -43,14 +56,22 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Gives the client area width x height game pixels (times the scale), centres the window
-    // on the desktop by its client size, and shows it.
+    // on the desktop by its client size, and shows it. The window can be made no smaller.
     void setClientSize(int width, int height);
+    // Makes the client area width x height real pixels, as a player dragging its edges would.
+    void resize(int width, int height);
     // Borderless popup (true) or captioned window (false).
     void setPopupStyle(bool popup);
+    // Always hidden over the window (true), or hidden only in full screen and after two
+    // seconds without mouse movement (false).
     void setCursorHidden(bool hidden);
     void setMouseCapture(bool capture);
     void minimize();
     void show();
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // 0xAARRGGBB pixels, top row first.
+    void setIcon(const std::uint32_t* pixels, int width, int height);
 
     // True when an event waits; never blocks.
     bool eventPending();
@@ -62,6 +83,10 @@ public:
     bool hasOpenGL() const { return openGL_; }
     bool headless() const { return config_.headless; }
     int scale() const { return config_.scale; }
+    ScaleFilter filter() const { return config_.filter; }
+    // How often the window was uncovered or resized: what was drawn outside the picture
+    // must then be drawn again.
+    int exposures() const { return exposures_; }
     // The size the game asked for, in game pixels (640 x 360).
     int clientWidth() const { return clientWidth_; }
     int clientHeight() const { return clientHeight_; }
@@ -71,12 +96,26 @@ public:
 private:
     Window(SDL_Window* window, bool openGL, const WindowConfig& config);
     Event translate(const SDL_Event& event);
+    void updateCursor();
 
     SDL_Window* window_;
     bool openGL_;
     WindowConfig config_;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
+    bool fullscreen_ = false;
+    bool focused_ = false;
+    bool cursorAlwaysHidden_ = false;
+    bool cursorShown_ = true;
+    std::uint32_t lastMouseMove_ = 0;  // SDL ticks
+    int exposures_ = 0;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before full screen
 };
+
+// Shows one line of text in a message box of its own. Does nothing without a display, or
+// when the window is headless.
+void showErrorBox(const char* title, const std::string& text, const Window* window);
 
 }  // namespace tessary::platform

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Window.h"
+#include "render/TextureLoader.h"
 
 namespace tessary {
 
@@ -118,10 +119,18 @@ void D3DRenderer::present() {
     if (device_ && device_->present(nullptr, nullptr, window_, nullptr)) presented_ = true;
 }
 
-TextureHandle D3DRenderer::createTexture(const TextureImage& image) {
-    if (!device_ || image.width <= 0 || image.height <= 0 || !image.pixels ||
-        image.pitch < 3 * image.width)
+std::int64_t D3DRenderer::textureBytes(int width, int height) const {
+    return std::int64_t{std::min(width, kMaxTextureSide)} * std::min(height, kMaxTextureSide) * 2;
+}
+
+TextureHandle D3DRenderer::createTexture(const TextureImage& original) {
+    if (!device_ || original.width <= 0 || original.height <= 0 || !original.pixels ||
+        original.pitch < 3 * original.width)
         return 0;
+    DecodedImagePtr reduced;
+    if (original.width > kMaxTextureSide || original.height > kMaxTextureSide)
+        reduced = boxFilter(original, kMaxTextureSide);
+    const TextureImage& image = reduced ? reduced->image : original;
     TextureHandle handle = 1;
     while (handle < kTextureSlots && textures_[handle]) ++handle;
     if (handle == kTextureSlots) return 0;

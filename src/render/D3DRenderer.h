@@ -40,6 +40,9 @@ public:
     void present() override;
     TextureHandle createTexture(const TextureImage& image) override;
     void releaseTexture(TextureHandle handle) override;
+    // Larger pictures are box-filtered down to at most this many texels a side.
+    static constexpr int kMaxTextureSide = 2048;
+    std::int64_t textureBytes(int width, int height) const override;
     void drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
                      TextureHandle texture) override;
     void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;

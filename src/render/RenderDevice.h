@@ -73,6 +73,11 @@ public:
     virtual void present() = 0;
     virtual TextureHandle createTexture(const TextureImage& image) = 0;
     virtual void releaseTexture(TextureHandle handle) = 0;
+    // The bytes the device keeps for a texture made from a picture of this size (16-bit
+    // texels unless the device says otherwise); the hub's texture budget counts these.
+    virtual std::int64_t textureBytes(int width, int height) const {
+        return std::int64_t{width} * height * 2;
+    }
     // vertices: (mode & PF_VERTEX_COUNT) pointers, read only during the call.
     virtual void drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
                              TextureHandle texture) = 0;

@@ -33,6 +33,7 @@ public:
     void present() override {}
     TextureHandle createTexture(const TextureImage& image) override;
     void releaseTexture(TextureHandle handle) override;
+    std::int64_t textureBytes(int, int) const override { return 2 * SoftTexture::kSide * SoftTexture::kSide; }
     void drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
                      TextureHandle texture) override;
     void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;

@@ -74,6 +74,11 @@ void SoftRenderer::present()
         presenter_->present(frame_.get(), width(), height(), width());
 }
 
+bool SoftRenderer::presentWaitsForDisplay() const
+{
+    return presenter_ && presenter_->waitsForDisplay();
+}
+
 bool SoftRenderer::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height)
 {
     if (!presented_)

@@ -32,6 +32,8 @@ public:
     void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;
     // The frame as last presented.
     bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
+    // Where the platform shows frames at the display's pace (the browser's animation frames).
+    bool presentWaitsForDisplay() const override;
 
 private:
     // Copies the finished frame back into the colour buffer when drawing carries on over it.

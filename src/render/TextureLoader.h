@@ -28,6 +28,10 @@ bool hasExtension(std::string_view name, std::string_view letters);
 // An empty image of the given size with its pitch: (3 * width + 3) & ~3.
 DecodedImagePtr makeImage(int width, int height);
 
+// The picture box-filtered down so that neither side exceeds maxSide (each side on its own:
+// min(side, maxSide)); every texel is the rounded mean of the pixels it covers.
+DecodedImagePtr boxFilter(const TextureImage& image, int maxSide);
+
 // Opens the file (loose file first, then the archives) and decodes it as BMP or JPEG by its
 // extension. Null, with one warning naming the file, when it is missing, has another
 // extension or is damaged.

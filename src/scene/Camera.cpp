@@ -14,6 +14,9 @@ constexpr float DegToRad = 0.0174532793f;
 constexpr float Aspect = 1.77777779f;  // 640 / 360
 constexpr double FovMargin = 0.08727638589011298;
 constexpr double FovFloor = 0.5236583153406779;
+// Framing every side, a lone player (or a few close together) still gets a view of 50 degrees:
+// the narrow floor above would show one figure cut off at the head, its marker out of sight.
+constexpr double FitAllFovFloor = 50.0 * 3.141592653589793 / 180.0;
 constexpr float Turn = 6.283180236816406f;
 
 }  // namespace
@@ -43,7 +46,8 @@ float Camera::fitFov(const std::map<GameObject*, Vector>& positions, const Matri
         if (m > q) q = m;
     }
     double fov = 2.0 * std::atan(q * Aspect) + FovMargin;
-    return static_cast<float>(fov > FovFloor ? fov : FovFloor);
+    const double floor = fitAll ? FitAllFovFloor : FovFloor;
+    return static_cast<float>(fov > floor ? fov : floor);
 }
 
 bool Camera::configure(const char* params) {

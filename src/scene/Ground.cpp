@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/DeviceHub.h"
 #include "app/Log.h"
+#include "files/DataName.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
 
@@ -32,7 +33,7 @@ bool Ground::configure(const char* params) {
     char boundName[128];
     std::memcpy(boundName, fileName, sizeof boundName);
     readParam(params, "*bound_fname", "%s", boundName);
-    bound_.load(boundName, Matrix::identity());
+    if (acceptDataName(boundName)) bound_.load(boundName, Matrix::identity());
     return true;
 }
 

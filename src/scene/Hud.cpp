@@ -8,6 +8,7 @@
 
 #include "app/View.h"
 #include "model/Matrix.h"
+#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -66,6 +67,11 @@ void marker(Overlay& o, const Round& round, const View& view, int seat) {
 
 void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPanel); }
 
+bool anyController() {
+    for (int player = 0; player < platform::PlayerCount; ++player)
+        if (platform::playerHasController(player)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -117,7 +123,7 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
                           kSeats[winner].colour);
             // Blinks once a second once it is there.
             if (round.prompting() && std::fmod(round.phaseTime(), 1.0f) < 0.7f)
-                o.centredText(mid, 94, "PRESS SPACE", 2, kWhite);
+                o.centredText(mid, 94, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2, kWhite);
             break;
         }
     }
@@ -126,6 +132,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
         band(o, 118, 96);
         o.centredText(mid, 132, "PAUSED", 5, kWhite);
         o.centredText(mid, 184, "P RESUME   R RESTART   Q TITLE", 2, kWhite);
+        // The buttons that do the same on a controller, when one is there to press them.
+        if (anyController()) o.centredText(mid, 203, "START RESUME   BACK TITLE", 1, kWhite);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/Seats.h"
+#include "scene/SlotLabel.h"
 
 namespace tessary {
 
@@ -34,14 +35,16 @@ bool JoinScreen::configure(const char* params) {
     font_ = BitmapFont::load(readParam(params, "*font", "%s", word) ? word : "font.bmp");
     if (readParam(params, "*joinsound", "%s", word)) joinSound_ = word;
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
+    // Bound keys can have long names: each line is fitted inside its slot's frame.
+    constexpr float kLine = kSlotW - 4;
     for (int seat = 0; seat < 4; ++seat) {
         const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        const auto name = [&](int action) { return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)])); };
         Labels& l = labels_[std::size_t(seat)];
-        l.move = "MOVE " + platform::keyNameOfVk(keys[0]) + " " + platform::keyNameOfVk(keys[1]) + " " +
-                 platform::keyNameOfVk(keys[2]);
-        l.butt = "BUTT " + platform::keyNameOfVk(keys[3]);
-        l.join = "PRESS " + platform::keyNameOfVk(keys[3]);
-        l.joinOrPad = l.join + " OR A";
+        l.move = fitSlotLine("MOVE", name(0) + " " + name(1) + " " + name(2), kLine);
+        l.butt = fitSlotLine("BUTT", name(3), kLine);
+        l.join = fitSlotLine("PRESS", name(3), kLine);
+        l.joinOrPad = fitSlotLine("PRESS", name(3) + " OR A", kLine);
     }
     // Who played last stays joined for the next game.
     if (Roster::decided())

@@ -29,18 +29,31 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 }  // namespace
 
-std::optional<std::string_view> findSection(std::string_view text, std::string_view name) {
+std::optional<std::string_view> findSection(std::string_view text, std::string_view name,
+                                            std::size_t* examined) {
     std::size_t search = 0;
+    std::size_t scanned = 0;
+    // A '[' inside the name of the header before it shares that name's end and the white
+    // space after it: remembered, so that a run of brackets is scanned once, not once per '['.
+    std::size_t runEnd = 0;
+    std::size_t afterRun = 0;
     while (true) {
         const std::size_t open = text.find('[', search);
+        if (examined) *examined = scanned + (open == std::string_view::npos ? text.size() : open);
         if (open == std::string_view::npos) return std::nullopt;
         std::size_t i = open + 1;
         while (i < text.size() && isWhite(text[i])) ++i;
         const std::size_t nameStart = i;
-        while (i < text.size() && !isWhite(text[i])) ++i;
-        std::string_view header = text.substr(nameStart, i - nameStart);
+        if (nameStart >= runEnd) {
+            while (i < text.size() && !isWhite(text[i])) ++i;
+            runEnd = i;
+            while (i < text.size() && isWhite(text[i])) ++i;
+            afterRun = i;
+        }
+        scanned += i - open;
+        std::string_view header = text.substr(nameStart, runEnd - nameStart);
         if (header.size() > HeaderNameCapacity - 1) header = header.substr(0, HeaderNameCapacity - 1);
-        while (i < text.size() && isWhite(text[i])) ++i;
+        i = afterRun;
         const bool closed = i < text.size() && text[i] == ']';
         if (closed && header == name) {
             const std::size_t start = text.find(']', open) + 1;

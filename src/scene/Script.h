@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -11,8 +12,10 @@ class Application;
 // "ResetObject", "PlayStream", "PlayStreamLoop" and "StopStream"; a word starting with "//"
 // comments out the rest of its line.
 
-// The body of the first section called name, or nothing.
-std::optional<std::string_view> findSection(std::string_view text, std::string_view name);
+// The body of the first section called name, or nothing. Time is linear in the text's size;
+// examined, when given, receives how many characters were looked at.
+std::optional<std::string_view> findSection(std::string_view text, std::string_view name,
+                                            std::size_t* examined = nullptr);
 
 // Runs the commands of one section body. file names the script in warnings.
 void runSectionBody(Application& app, std::string_view body, std::string_view file);

@@ -135,6 +135,10 @@ std::int32_t Sound::fill(std::int32_t offset, std::int32_t count) {
         rewind();
         offset += got;
         count -= got;
+        const std::int32_t whole = repeatShortSound(offset, count);
+        delivered_ += whole;
+        offset += whole;
+        count -= whole;
         got = readInto(offset, count);
         delivered_ += got;
         if (got == 0) break;  // nothing to loop: silence instead of spinning forever
@@ -154,6 +158,20 @@ std::int32_t Sound::fill(std::int32_t offset, std::int32_t count) {
     return asked;
 }
 
+std::int32_t Sound::repeatShortSound(std::int32_t offset, std::int32_t count) {
+    const std::span<const std::uint8_t> sound = shortSound();
+    const auto length = static_cast<std::int32_t>(sound.size());
+    if (length == 0 || length > kFillPiece / 2 || count < length) return 0;
+    // As many whole passes as fit in a piece, written a piece at a time.
+    std::array<std::uint8_t, kFillPiece> piece;
+    const std::int32_t perPiece = kFillPiece / length * length;
+    for (std::int32_t at = 0; at < perPiece; at += length) std::copy(sound.begin(), sound.end(), piece.begin() + at);
+    const std::int32_t total = count / length * length;
+    for (std::int32_t done = 0; done < total; done += perPiece)
+        device_->writeBuffer(slot_, offset + done, piece.data(), std::min(perPiece, total - done));
+    return total;
+}
+
 void Sound::refill() {
     std::lock_guard hold(refillLock());
     if (playing_) refillStep();
@@ -169,11 +187,11 @@ void Sound::refillStep() {
     if (wrapBase_ + cursor < playPosition_) wrapBase_ += kRingSize;
     playPosition_ = wrapBase_ + cursor;
     // Rounded down to whole 16-bit stereo frames; a negative count stays negative.
-    std::int32_t n = (playPosition_ - written_ + kLead) & ~3;
     // After a long stall the ring cannot take more than itself.
-    n = std::min(n, kRingSize);
+    const auto n = static_cast<std::int32_t>(
+        std::min<std::int64_t>((playPosition_ - written_ + kLead) & ~std::int64_t{3}, kRingSize));
     if (n > 0) {
-        const std::int32_t o = written_ % kRingSize;
+        const auto o = static_cast<std::int32_t>(written_ % kRingSize);
         if (o + n > kRingSize) {
             written_ += fill(o, kRingSize - o);
             written_ += fill(0, o + n - kRingSize);
@@ -183,6 +201,15 @@ void Sound::refillStep() {
     }
     // The data has ended and its tail has been heard. The caller holds the lock: no waiting.
     if (playPosition_ > delivered_ + kEndMargin) stop(false);
+}
+
+void Sound::skipRings(std::int64_t rings) {
+    std::lock_guard hold(refillLock());
+    const std::int64_t bytes = rings * kRingSize;
+    playPosition_ += bytes;
+    delivered_ += bytes;
+    written_ += bytes;
+    wrapBase_ += bytes;
 }
 
 void Sound::startWorker() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace tessary {
@@ -45,10 +46,14 @@ public:
 
     bool streaming() const { return streaming_; }
     int slot() const { return slot_; }
-    std::int32_t playPosition() const { return playPosition_; }
-    std::int32_t delivered() const { return delivered_; }
-    std::int32_t written() const { return written_; }
-    std::int32_t wrapBase() const { return wrapBase_; }
+    // Unwrapped byte counts: 64-bit, so music plays for years, not hours.
+    std::int64_t playPosition() const { return playPosition_; }
+    std::int64_t delivered() const { return delivered_; }
+    std::int64_t written() const { return written_; }
+    std::int64_t wrapBase() const { return wrapBase_; }
+    // Moves every count of a stream on by whole rings, as if it had played that long already
+    // (for checks of long runs); the ring itself is left as it is.
+    void skipRings(std::int64_t rings);
 
     // The sample source. openSource creates the buffer (`size` bytes, 0 for the whole sound)
     // and returns the byte size of the whole sound, 0 on failure; readInto places the next
@@ -57,6 +62,10 @@ public:
     virtual void rewind() {}
     virtual std::int32_t readInto(std::int32_t offset, std::int32_t count);
     virtual void closeSource() {}
+    // The whole sound's bytes when it is short enough to keep in memory, else nothing: a
+    // looping stream of a very short sound then copies whole passes instead of reading the
+    // source again for every pass.
+    virtual std::span<const std::uint8_t> shortSound() const { return {}; }
 
 protected:
     // Stops with wait and releases the buffer; derived destructors call it before closing
@@ -70,15 +79,17 @@ protected:
 private:
     struct Worker;
     std::int32_t fill(std::int32_t offset, std::int32_t count);
+    // Writes the whole passes of a short sound that fit in count bytes; the bytes written.
+    std::int32_t repeatShortSound(std::int32_t offset, std::int32_t count);
     void refillStep();
     void startWorker();
     void runWorker(Worker& worker);
     void endWorker();
 
-    std::int32_t playPosition_ = 0;
-    std::int32_t delivered_ = 0;
-    std::int32_t written_ = 0;
-    std::int32_t wrapBase_ = 0;
+    std::int64_t playPosition_ = 0;
+    std::int64_t delivered_ = 0;
+    std::int64_t written_ = 0;
+    std::int64_t wrapBase_ = 0;
     bool streaming_ = false;
     bool looping_ = false;
     bool paced_ = false;                  // refilled by the device, not by a worker

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Log.h"
+#include "files/DataName.h"
 #include "render/TextureLoader.h"
 #include "sound/WavSound.h"
 
@@ -25,6 +26,7 @@ SoundCache::~SoundCache() {
 }
 
 Sound* SoundCache::get(SoundDevice* device, std::string_view name, bool streaming) {
+    if (!acceptDataName(name)) return nullptr;
     if (name.size() >= kNameCapacity) {
         warnFile(name, "sound file name too long");
         return nullptr;
@@ -42,7 +44,11 @@ Sound* SoundCache::get(SoundDevice* device, std::string_view name, bool streamin
             return twin.release();
         }
     }
-    if (device == nullptr || !hasExtension(key, "wav")) return nullptr;
+    if (device == nullptr) return nullptr;
+    if (!hasExtension(key, "wav")) {
+        warnFile(name, "not a .wav file name; nothing is played");
+        return nullptr;
+    }
 
     // Loaded by the name as given: loose files are case-sensitive here, archives lower it.
     auto sound = std::make_unique<WavSound>(device);

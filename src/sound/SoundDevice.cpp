@@ -23,7 +23,8 @@ bool SoundDevice::open(WindowHandle, const platform::AudioOptions& options) {
     if (mixer_) return true;
     mixer_ = std::make_unique<platform::Mixer>();
     mixer_->start(options);
-    clockDriven_ = !mixer_->pulled() && options.stepMs > 0;
+    // Without threads (the browser) streams are always refilled by the frame loop.
+    clockDriven_ = (!mixer_->pulled() && options.stepMs > 0) || !platform::Mixer::threaded();
     nextRefill_ = kRefillFrames;
     paced_.reserve(4);
     return true;
@@ -101,7 +102,15 @@ int SoundDevice::bufferPosition(int slot) {
 bool SoundDevice::clockDriven() const { return clockDriven_; }
 
 void SoundDevice::advance(std::uint32_t ms) {
-    if (!mixer_ || mixer_->pulled()) return;
+    if (!mixer_) return;
+    if (mixer_->pulled()) {
+        // The device's clock sets the pace; the frame loop only does the refills it is due.
+        if (clockDriven_ && mixer_->framesMixed() >= nextRefill_) {
+            nextRefill_ = mixer_->framesMixed() + kRefillFrames;
+            refillPacedStreams();
+        }
+        return;
+    }
     clockMs_ += ms;
     const std::uint64_t target = clockMs_ * platform::Mixer::kRate / 1000;
     for (std::uint64_t mixed = mixer_->framesMixed(); mixed < target;) {
@@ -110,13 +119,17 @@ void SoundDevice::advance(std::uint32_t ms) {
         mixed = until;
         if (clockDriven_ && mixed == nextRefill_) {
             nextRefill_ += kRefillFrames;
-            // By index: a stream that ends during its refill leaves the list.
-            for (std::size_t i = 0; i < paced_.size();) {
-                Sound* stream = paced_[i];
-                stream->refill();
-                if (i < paced_.size() && paced_[i] == stream) ++i;
-            }
+            refillPacedStreams();
         }
+    }
+}
+
+void SoundDevice::refillPacedStreams() {
+    // By index: a stream that ends during its refill leaves the list.
+    for (std::size_t i = 0; i < paced_.size();) {
+        Sound* stream = paced_[i];
+        stream->refill();
+        if (i < paced_.size() && paced_[i] == stream) ++i;
     }
 }
 

@@ -49,12 +49,13 @@ public:
 
     // True when an audio device plays the mix.
     bool audible() const { return mixer_ && mixer_->pulled(); }
-    // True when the mix follows the frame clock rather than a device (no device and a fixed
-    // frame step): streams are then refilled by `advance` instead of worker threads, so a
-    // recorded run is the same every time.
+    // True when streams are refilled by `advance` instead of worker threads: when the mix
+    // follows the frame clock rather than a device (no device and a fixed frame step), so a
+    // recorded run is the same every time, and on platforms without threads.
     virtual bool clockDriven() const;
     // The frame loop reports `ms` milliseconds of its clock. Without an audio device this
-    // mixes that much sound (to the recording, if any); with one it does nothing.
+    // mixes that much sound (to the recording, if any); with one it only refills streams
+    // that are due where there are no threads.
     void advance(std::uint32_t ms);
     // Streams refilled by `advance` (clock-driven devices only).
     void addPacedStream(Sound* stream);
@@ -63,6 +64,7 @@ public:
 private:
     int freeSlot() const;
     int voiceOf(int slot) const;
+    void refillPacedStreams();
 
     std::unique_ptr<platform::Mixer> mixer_;
     std::array<int, kSlots> voices_;  // mixer voice per slot, -1 for none

@@ -168,7 +168,14 @@ std::int32_t WavSound::openSource(std::string_view name, std::int32_t size) {
     totalFrames_ = static_cast<std::int32_t>(total);
     dataStart_ = file_->position();
     rewind();
-    return static_cast<std::int32_t>(total << shift);
+    const auto soundBytes = static_cast<std::int32_t>(total << shift);
+    short_.clear();
+    if (size != 0 && soundBytes <= kShortSound) {
+        decodePiece(soundBytes);
+        short_.assign(work_.begin(), work_.begin() + soundBytes);
+        rewind();
+    }
+    return soundBytes;
 }
 
 void WavSound::rewind() {
@@ -247,6 +254,12 @@ std::int32_t WavSound::readInto(std::int32_t offset, std::int32_t count) {
         for (std::int32_t k = 0; k < count; k += piece) readInto(offset + k, std::min(piece, count - k));
         return count;
     }
+    decodePiece(count);
+    device_->writeBuffer(slot_, offset, work_.data(), count);
+    return count;
+}
+
+void WavSound::decodePiece(std::int32_t count) {
     if (formatTag_ == kFormatPcm) {
         const std::int32_t got = std::max(0, file_->read(work_.data(), count));
         // What the file fails to supply plays as silence, and counts as read, so that a
@@ -261,8 +274,6 @@ std::int32_t WavSound::readInto(std::int32_t offset, std::int32_t count) {
         std::memcpy(work_.data(), samples, static_cast<std::size_t>(frames) << frameShift_);
         std::fill(work_.begin() + (frames << frameShift_), work_.begin() + count, 0);
     }
-    device_->writeBuffer(slot_, offset, work_.data(), count);
-    return count;
 }
 
 }  // namespace tessary

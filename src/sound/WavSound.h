@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/Stream.h"
 #include "sound/Sound.h"
@@ -24,6 +25,7 @@ public:
     void rewind() override;
     std::int32_t readInto(std::int32_t offset, std::int32_t count) override;
     void closeSource() override;
+    std::span<const std::uint8_t> shortSound() const override { return short_; }
 
     int channels() const { return channels_; }
     int frameShift() const { return frameShift_; }
@@ -38,6 +40,11 @@ private:
     int nextByte();
     void decodeAdpcm(std::int16_t* out, std::int32_t frames);
     void decodeStereoGroup();
+    // Decodes the next count bytes (at most the work buffer) into the work buffer.
+    void decodePiece(std::int32_t count);
+
+    // Streams of at most this many bytes keep a decoded copy for looping.
+    static constexpr std::int32_t kShortSound = 512;
 
     StreamPtr file_;
     std::string name_;
@@ -59,6 +66,7 @@ private:
     int inputPos_ = 0;
     int inputLen_ = 0;
     std::array<std::uint8_t, 1024> work_{};  // decoded bytes on their way to the buffer
+    std::vector<std::uint8_t> short_;        // a short stream's whole sound, decoded
 };
 
 }  // namespace tessary

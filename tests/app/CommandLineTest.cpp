@@ -20,7 +20,7 @@ TEST(CommandLine, NoArgumentsIsTheGameAsDesigned) {
     EXPECT_FALSE(options.headless);
     EXPECT_EQ(options.frames, 0u);
     EXPECT_EQ(options.stepMs, 0u);
-    EXPECT_EQ(options.scale, 1);
+    EXPECT_EQ(options.scale, 0);  // the largest that fits the display
 }
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -29,7 +29,7 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_EQ(parse({"--data", "/tmp/d", "--renderer", "soft", "--headless", "--frames", "10",
                      "--step", "16", "--input", "keys.txt", "--screenshot", "out.png",
                      "--record-audio", "out.wav", "--scale", "2", "--fullscreen", "--mute",
-                     "--stats"},
+                     "--stats", "--filter", "linear"},
                     o, error),
               CommandLineResult::Run)
         << error;
@@ -42,6 +42,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.screenshotFile, "out.png");
     EXPECT_EQ(o.recordAudioFile, "out.wav");
     EXPECT_EQ(o.scale, 2);
+    EXPECT_EQ(o.filter, Options::Filter::Linear);
+    ASSERT_EQ(parse({"--filter", "nearest"}, o, error), CommandLineResult::Run);
+    EXPECT_EQ(o.filter, Options::Filter::Nearest);
     ASSERT_EQ(parse({"--renderer", "gl"}, o, error), CommandLineResult::Run);
     EXPECT_EQ(o.renderer, Options::Renderer::GL);
 }
@@ -82,6 +85,7 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "99"}, "--scale"},
         {{"--renderer", "vulkan"}, "'vulkan'"},
+        {{"--filter", "cubic"}, "'cubic'"},
         {{"--data", ""}, "--data"},
         {{"--input"}, "--input"},
         {{"frames"}, "'frames'"},

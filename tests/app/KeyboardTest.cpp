@@ -42,7 +42,8 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
                                  "5 up down\n"
                                  "1 a down\n"
                                  "7 up up\n"
-                                 "9 pause down\n",
+                                 "9 pause down\n"
+                                 "9 escape down\n",
                                  "keys.txt", error))
         << error;
     const auto frameState = [](std::uint64_t frame, int vk) {
@@ -59,6 +60,7 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
     EXPECT_TRUE(frameState(8, 'A'));  // never released
     EXPECT_FALSE(frameState(8, VK_PAUSE));
     EXPECT_TRUE(frameState(9, VK_PAUSE));
+    EXPECT_TRUE(frameState(9, VK_ESCAPE));
 }
 
 TEST_F(KeyboardTest, BadScriptLinesNameFileAndLine) {

@@ -35,6 +35,28 @@ TEST(MainWindow, FramesRunWhileActiveUntilQuit) {
     EXPECT_EQ(w.window()->clientHeight(), 360);
 }
 
+// The browser's way: one pump step per call, each running at most one frame.
+TEST(MainWindow, StepsRunOneFrameEachUntilQuit) {
+    platform::configureDrivers(true);
+    CountingWindow w;
+    ASSERT_TRUE(w.start("test", {}));
+    EXPECT_TRUE(w.pumpOnce());
+    EXPECT_EQ(w.frames, 1);
+    EXPECT_TRUE(w.pumpOnce());
+    EXPECT_FALSE(w.pumpOnce());
+    EXPECT_EQ(w.frames, 3);
+
+    CountingWindow idle;  // without continuous frames a step only handles events
+    idle.flags = WF_CAPTURE_MOUSE;
+    ASSERT_TRUE(idle.start("test", {}));
+    EXPECT_TRUE(idle.pumpOnce());
+    EXPECT_EQ(idle.frames, 0);
+
+    CountingWindow refused;
+    refused.startResult = false;
+    EXPECT_FALSE(refused.start("test", {}));
+}
+
 TEST(MainWindow, FailedStartUpNeverPumps) {
     platform::configureDrivers(true);
     CountingWindow w;

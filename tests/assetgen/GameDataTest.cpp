@@ -80,6 +80,24 @@ TEST_F(GameData, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
     }
 }
 
+// What the browser build reads (it has no zlib): every entry stored, the same bytes inside.
+TEST_F(GameData, StoredOnlyArchivesHoldEveryFileUncompressed) {
+    for (const auto* files : {&data->gfx, &data->sfx}) {
+        Archive archive;
+        ASSERT_TRUE(archive.openArchive(std::make_unique<MemoryStream>(ag::packArchive(*files, true))));
+        for (const auto& f : *files) {
+            StreamPtr s = archive.openEntry(f.name);
+            ASSERT_TRUE(s) << f.name;
+            EXPECT_EQ(s->size(), static_cast<std::int32_t>(f.data.size())) << f.name;
+            // Stored entries are read in place; inflated ones come back as memory streams.
+            EXPECT_EQ(dynamic_cast<MemoryStream*>(s.get()), nullptr) << f.name << " is deflated";
+            std::vector<uint8_t> got(f.data.size());
+            s->read(got.data(), s->size());
+            EXPECT_EQ(got, f.data) << f.name;
+        }
+    }
+}
+
 TEST_F(GameData, TexturesDecodeWithinTheRenderersLimits) {
     int bmp8 = 0, bmp24 = 0, jpeg = 0;
     for (const auto& f : data->gfx) {

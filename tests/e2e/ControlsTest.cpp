@@ -1,6 +1,7 @@
 // The controls of the real program: the key bindings file it writes and reads, and
 // controllers scripted in its input file.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,46 @@ TEST_F(Controls, ABadControllerLineInTheInputStopsBeforeStarting) {
     std::ofstream(dir / "pads.txt") << "1 pad0 connect\n2 pad0 trigger down\n";
     EXPECT_EQ(run("--headless --frames 1 --input " + (dir / "pads.txt").string()), 2);
     EXPECT_NE(err.find("pads.txt:2: unknown button or axis 'trigger'"), std::string::npos) << err;
+}
+
+// Pixels of a screenshot's row band [top, bottom) brighter than the pause panel: its text.
+int lightPixels(const fs::path& png, int top, int bottom) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return -1;
+    const auto width = std::ptrdiff_t(image.width);
+    return int(std::count_if(grey.begin() + top * width, grey.begin() + bottom * width,
+                             [](unsigned char v) { return v > 160; }));
+}
+
+// A round paused from a controller says which of its buttons resume and leave; paused from the
+// keyboard with no controller about, the line under the keys stays empty.
+TEST_F(Controls, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
+    const std::string join = "7 down down\n8 down up\n10 space down\n11 space up\n";
+    const struct {
+        const char* name;
+        std::string input;
+        bool hint;
+    } cases[] = {
+        {"keys", join + "250 p down\n251 p up\n", false},
+        {"pad", "5 pad0 connect\n7 pad0 a down\n8 pad0 a up\n10 pad0 start down\n11 pad0 start up\n"
+                "250 pad0 start down\n251 pad0 start up\n", true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "input.txt") << c.input;
+        ASSERT_EQ(run("--headless --renderer soft --step 16 --frames 260 --input " + (dir / "input.txt").string() +
+                      " --screenshot " + (dir / "shot.png").string()),
+                  0)
+            << err;
+        // The keys' line (184 to 200) and the buttons' line below it (203 to 211).
+        EXPECT_GT(lightPixels(dir / "shot.png", 184, 200), 100) << c.name << ": not paused";
+        const int hint = lightPixels(dir / "shot.png", 203, 211);
+        if (c.hint) EXPECT_GT(hint, 50) << c.name;
+        else EXPECT_EQ(hint, 0) << c.name;
+    }
 }
 
 TEST_F(Controls, HelpShowsTheControllerLayout) {

@@ -145,15 +145,56 @@ TEST_F(EndToEnd, BadOptionIsAUsageError) {
 }
 
 TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
-    const Outcome run = tessary("--headless --frames 3 --data /nonexistent");
+    fs::create_directories(data());
+    writeFile(data() / "startup.txt", "[ title ]\n");
+    const Outcome run = tessary("--headless --frames 3 --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(count(run.err, "/nonexistent/gfx.bin"), 1) << run.err;
-    EXPECT_EQ(count(run.err, "/nonexistent/sfx.bin"), 1) << run.err;
+    EXPECT_EQ(count(run.err, (data() / "gfx.bin").string()), 1) << run.err;
+    EXPECT_EQ(count(run.err, (data() / "sfx.bin").string()), 1) << run.err;
     EXPECT_EQ(count(run.err, "\n"), 2) << run.err;
 }
 
+// Without a scene there is nothing to show: one line naming the folder, status 1.
+TEST_F(EndToEnd, NothingToStartIsOneLineNamingTheFolder) {
+    const struct {
+        const char* name;
+        const char* script;  // null: no startup.txt
+        bool makeFolder;
+    } cases[] = {
+        {"missing folder", nullptr, false},
+        {"empty folder", nullptr, true},
+        {"no title section", "[ game ]\nResetObject\n", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data());
+        if (c.makeFolder) fs::create_directories(data());
+        if (c.script) writeFile(data() / "startup.txt", c.script);
+        const Outcome run = tessary("--headless --frames 3 --data " + data().string());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(count(run.err, "\n"), 1) << c.name << ": " << run.err;
+        EXPECT_EQ(count(run.err, data().string()), 1) << c.name << ": " << run.err;
+        EXPECT_EQ(count(run.err, "title"), c.script ? 1 : 0) << c.name << ": " << run.err;
+    }
+}
+
+// Escape in the game goes back to the title section; on the title it ends the run (status 0).
+TEST_F(EndToEnd, EscapeLeavesTheGameForTheTitleAndTheTitleForGood) {
+    fs::create_directories(data());
+    writeFile(data() / "startup.txt",
+              "[ title ]\nCreateObject menu \"*target game\"\nCreateObject ontitle \"\"\n"
+              "[ game ]\nResetObject\nCreateObject ingame \"\"\n");
+    writeFile(dir / "keys.txt",
+              "2 space down\n3 space up\n6 escape down\n7 escape up\n10 escape down\n");
+    const Outcome run = tessary("--headless --step 16 --frames 100 --stats --input " +
+                                (dir / "keys.txt").string() + " --data " + data().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.err, "\"ontitle\""), 2) << run.err;
+    EXPECT_EQ(count(run.err, "\"ingame\""), 1) << run.err;
+    EXPECT_EQ(count(run.out, "frames 11,"), 1) << run.out;
+}
+
 TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
-    writeFile(dir / "keys.txt", "0 space down\n3 escape down\n");
+    writeFile(dir / "keys.txt", "0 space down\n3 return down\n");
     const Outcome run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;
@@ -161,6 +202,7 @@ TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
 
 TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
     const fs::path png = dir / "shot.png";
+    writeFile(dir / "startup.txt", "[ title ]\n");
     const Outcome run = tessary("--headless --renderer soft --frames 3 --step 16 --data " +
                                 dir.string() + " --screenshot " + png.string());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -212,6 +254,9 @@ TEST_F(EndToEnd, HelpAndVersion) {
     Outcome run = tessary("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.out, "--renderer auto|gl|soft"), 1);
+    // The keys as the game has them: players numbered as in the bindings file, and the pause.
+    for (const char* key : {"player 0 (red)", "player 3 (yellow)", "P, Pause"})
+        EXPECT_EQ(count(run.out, key), 1) << key;
     run = tessary("--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("tessary ", 0), 0u);

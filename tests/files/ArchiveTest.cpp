@@ -75,6 +75,30 @@ TEST(Archive, OpensStoredAndDeflatedEntriesByLoweredName) {
     EXPECT_EQ(warningCount(), 0);
 }
 
+TEST(Archive, DataDescriptorEntriesReadTheirSizesFromTheDirectory) {
+    const std::string big = pattern(5000);
+    ZipImage zip = makeZip({{"stored.txt", "stored bytes"}, {"deflated.ase", big, true}, {"secret.txt", "hidden"}});
+    // Streaming writers leave the local sizes 0 and put them after the data (and in the
+    // central directory); encryption is a flag the reader cannot honour.
+    for (std::size_t i = 0; i < 2; ++i) {
+        putU16(zip.bytes, zip.headerOffsets[i] + 6, 0x0008);
+        putU16(zip.bytes, zip.directoryEntries[i] + 8, 0x0008);
+        putU32(zip.bytes, zip.headerOffsets[i] + 18, 0);
+        putU32(zip.bytes, zip.headerOffsets[i] + 22, 0);
+    }
+    putU16(zip.bytes, zip.headerOffsets[2] + 6, 0x0001);
+    resetFileWarnings();
+    auto archive = openBytes(zip.bytes);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(entryText(*archive, "stored.txt"), "stored bytes");
+    EXPECT_EQ(entryText(*archive, "deflated.ase"), big);
+    EXPECT_EQ(warningCount(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(entryText(*archive, "secret.txt"), "<null>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tessary: warning: test.bin:secret.txt: encrypted entries are not supported\n");
+}
+
 TEST(Archive, StoredEntriesReadAlternatelyKeepTheirOwnPositions) {
     const std::string a = pattern(50000), b = pattern(70000).substr(3);
     auto archive = openBytes(makeZip({{"a", a}, {"b", b}}).bytes);

@@ -60,6 +60,11 @@ TEST(Camera, FitAllFramesPositionsOnTheLeftAndBelowToo) {
     // On the right and above both agree.
     const std::map<GameObject*, Vector> rightAbove{{a, {80, 60, 100}}};
     EXPECT_NEAR(Camera::fitFov(rightAbove, I, true), Camera::fitFov(rightAbove, I), 1e-6f);
+    // A lone figure in the middle: framing every side keeps 50 degrees, so the whole figure and
+    // its marker stay in view; the classic camera keeps its 30-degree floor.
+    const std::map<GameObject*, Vector> alone{{a, {0, 0, 250}}};
+    EXPECT_NEAR(Camera::fitFov(alone, I), 0.5236583f, 1e-6f);
+    EXPECT_NEAR(Camera::fitFov(alone, I, true), 50 * 3.14159265f / 180, 1e-6f);
 }
 
 TEST(Camera, ConfigurationKeysAndDefaults) {

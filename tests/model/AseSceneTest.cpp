@@ -230,6 +230,66 @@ TEST(AseScene, DamagedInputWarnsOnceAndKeepsGoing) {
     EXPECT_EQ(std::string(scene.nodes[0].name), std::string(63, 'n'));
 }
 
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Sub-materials nested `depth` deep, two at each level, every one declaring a million more.
+std::string nestedMaterials(int depth) {
+    if (depth == 0) return "";
+    const std::string inner = nestedMaterials(depth - 1);
+    return "*SUBMATERIAL 0 { *NUMSUBMTLS 1000000 " + inner + "} *SUBMATERIAL 1 { *NUMSUBMTLS 1000000 " + inner + "} ";
+}
+
+TEST(AseScene, HostileCountsStayWithinTheBudget) {
+    const std::string node = "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1000000 *MESH_NUMFACES 1000000 "
+                             "*MESH_NUMTVERTEX 1000000 *MESH_NUMTVFACES 1000000 *MESH_NORMALS { } } }\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nested sub-material counts",
+         "*MATERIAL_COUNT 1 *MATERIAL 0 { *NUMSUBMTLS 1000000 " + nestedMaterials(5) + "}", false},
+        {"counts repeated over 200 nodes", repeat(node, 200), false},
+        {"counts repeated over 20000 nodes", repeat(node, 20000), true},
+        {"counts repeated in one node",
+         "*GEOMOBJECT { *MESH { " + repeat("*MESH_NUMVERTEX 1000000 *MESH_NUMVERTEX 999999 *MESH_NUMFACES 7 ", 1500) + "} }",
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "hostile" + std::to_string(n++) + ".ase";
+        const int before = warningCount();
+        AseScene scene = parsed(c.text, file.c_str());
+        EXPECT_EQ(scene.refused, c.refused);
+        // A count allocates no more records than the rest of the file could hold, and a
+        // repeated one only what it adds: memory in proportion to the file, up to the budget.
+        EXPECT_LE(scene.bytes, 64 * 200 * c.text.size());
+        EXPECT_LE(scene.bytes, AseScene::kBudget);
+        if (c.refused) {
+            EXPECT_EQ(scene.nodeCount(), 0);
+            EXPECT_EQ(warningCount(), before + 1);
+        }
+    }
+}
+
+TEST(AseScene, WellFormedCountsAreKeptExactly) {
+    AseScene scene = parsed("*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_NUMVERTEX 3 {\n"
+                            "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6\n*MESH_VERTEX 2 7 8 9\n}\n"
+                            "*MESH_NUMVERTEX 3 *MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n} } }");
+    ASSERT_EQ(scene.nodeCount(), 1);
+    ASSERT_EQ(scene.nodes[0].vertexCount(), 3);
+    EXPECT_EQ(scene.nodes[0].faceCount(), 1);
+    // The count repeated after the vertices were read keeps them.
+    EXPECT_FLOAT_EQ(scene.nodes[0].vertices[2][1], 8.0f);
+    EXPECT_EQ(scene.bytes, 3 * sizeof(AseTriple) + sizeof(AseFace) + sizeof(AseNode));
+}
+
 TEST(AseScene, LoadReadsAFileAndRefusesAMissingOne) {
     std::string path = ::testing::TempDir() + "load_test.ase";
     std::ofstream(path) << kScene;

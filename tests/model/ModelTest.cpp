@@ -104,6 +104,8 @@ TEST(Model, SceneBuildOrderAxesAndParents) {
 }
 
 TEST(Model, Descriptions) {
+    // Names in descriptions are relative to the data folder.
+    DataFolder data(::testing::TempDir());
     TempFile two("desc_two.ase", kTwoMeshes);
     TempFile one("desc_one.ase", kOneMesh);
     struct Case {
@@ -113,9 +115,9 @@ TEST(Model, Descriptions) {
         int warnings;
     };
     const Case cases[] = {
-        {"two loadmodel lines", "loadmodel " + two.path + "\nloadmodel " + one.path + "\naddmotion run 10 40\nend\n", 3, 1},
-        {"end as the last word read", "addmotion end 10 40\nloadmodel " + one.path + "\nend\n", 0, 0},
-        {"no end", "junk words\nloadmodel " + one.path + "\naddmotion run 10 40", 1, 1},
+        {"two loadmodel lines", "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend\n", 3, 1},
+        {"end as the last word read", "addmotion end 10 40\nloadmodel desc_one.ase\nend\n", 0, 0},
+        {"no end", "junk words\nloadmodel desc_one.ase\naddmotion run 10 40", 1, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -129,7 +131,7 @@ TEST(Model, Descriptions) {
         EXPECT_EQ(warningCount(), before + c.warnings);
     }
     Model m;
-    TempFile desc("desc_motion.txt", "loadmodel " + two.path + "\nloadmodel " + one.path + "\naddmotion run 10 40\nend");
+    TempFile desc("desc_motion.txt", "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend");
     ASSERT_EQ(m.load(desc.path.c_str(), nullptr), 0);
     EXPECT_EQ(m.meshes[2]->boneRefs[0].bone->name, std::string("second"));
     EXPECT_FLOAT_EQ(m.motions["run"].start, 0.33333334f);
@@ -148,8 +150,9 @@ TEST(Model, Descriptions) {
 }
 
 TEST(Model, MotionTimesAreRelativeToTheirStart) {
+    DataFolder data(::testing::TempDir());
     TempFile ase("motion.ase", kTwoMeshes);
-    TempFile desc("motion.txt", "loadmodel " + ase.path + " addmotion walk 10 40 end");
+    TempFile desc("motion.txt", "loadmodel motion.ase addmotion walk 10 40 end");
     Model m;
     ASSERT_EQ(m.load(desc.path.c_str(), nullptr), 0);
     Bone* bip = m.root->findByName("Bip01");

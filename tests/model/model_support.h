@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "files/Stream.h"
+
 namespace modeltest {
 
 // A file written by the test into the temporary directory and removed afterwards.
@@ -16,6 +18,14 @@ struct TempFile {
     ~TempFile() { std::remove(path.c_str()); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
+};
+
+// The data folder for the life of the object (relative names resolve against it).
+struct DataFolder {
+    explicit DataFolder(const std::string& path) { tessary::setDataDirectory(path); }
+    ~DataFolder() { tessary::setDataDirectory(""); }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
 };
 
 }  // namespace modeltest

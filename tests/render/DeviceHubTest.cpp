@@ -139,5 +139,82 @@ TEST_F(DeviceHubTest, ModelsAreMadeForEveryRequestAndDestroyedThroughTheHub) {
     hub.destroyModel(nullptr);
 }
 
+// One triangle whose material names the given bitmap.
+std::string texturedTriangle(const std::string& bitmap) {
+    return "*MATERIAL_LIST { *MATERIAL_COUNT 1 *MATERIAL 0 { *MAP_DIFFUSE { *BITMAP \"" + bitmap +
+           "\" } } }\n*GEOMOBJECT { *NODE_NAME \"t\" *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1\n"
+           "*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 0 1\n}\n"
+           "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 *MESH_MTLID 0\n}\n*MESH_NUMTVERTEX 3\n"
+           "*MESH_TVERTLIST {\n*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 0 0\n*MESH_TVERT 2 0 1 0\n}\n"
+           "*MESH_NUMTVFACES 1 *MESH_TFACELIST {\n*MESH_TFACE 0 0 1 2\n} } *MATERIAL_REF 0 }\n";
+}
+
+TEST_F(DeviceHubTest, ModelFilesAreParsedOnceAndRetiredWhenNobodyAsks) {
+    std::ofstream(dir / "tri.ase") << texturedTriangle("skin.bmp");
+    std::ofstream(dir / "hero.txt") << "loadmodel tri.ase\nloadmodel tri.ase\naddmotion walk 0 10\nend\n";
+    DeviceHub hub;
+    std::vector<Model*> models;
+    for (int i = 0; i < 3; ++i) models.push_back(hub.createModel("hero.txt"));
+    models.push_back(hub.createModel("tri.ase"));
+    for (Model* m : models) ASSERT_NE(m, nullptr);
+    EXPECT_EQ(models[0]->meshes.size(), 2u);
+    EXPECT_EQ(hub.modelFiles().filesRead(), 2);  // one description, one scene
+    for (int i = 0; i < 5; ++i) hub.retireModelFiles(5);
+    EXPECT_EQ(hub.modelFiles().size(), 2u);
+    hub.retireModelFiles(5);  // the sixth call without a request
+    EXPECT_EQ(hub.modelFiles().size(), 0u);
+    for (Model* m : models) hub.destroyModel(m);
+}
+
+TEST_F(DeviceHubTest, NamesOutsideTheDataFolderAreRefusedWithOneWarningEach) {
+    std::filesystem::create_directories(dir / "sub");
+    writeBmp(dir / "sub" / "inside.bmp", 2, 2);
+    std::ofstream(dir / "sub" / "up.txt") << "loadmodel ../sub/tri.ase\nend\n";
+    std::ofstream(dir / "abs.ase") << texturedTriangle("/etc/skin.bmp");
+    std::ofstream(dir / "up.ase") << texturedTriangle("sub/../../skin.bmp");
+    CountingDevice device;
+    DeviceHub hub;
+    hub.setRenderer(&device);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(hub.createModel("/etc/passwd"), nullptr);
+    Model* description = hub.createModel("sub/up.txt");  // its loadmodel line is refused
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->meshes.empty());
+    Model* absolute = hub.createModel("abs.ase");  // the mesh stays, untextured
+    Model* parent = hub.createModel("up.ase");
+    ASSERT_NE(absolute, nullptr);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(absolute->meshes.size(), 1u);
+    EXPECT_EQ(hub.getTexture("sub/inside.bmp"), 1);  // a folder inside is fine
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* name : {"/etc/passwd", "../sub/tri.ase", "/etc/skin.bmp", "sub/../../skin.bmp"})
+        EXPECT_NE(err.find(std::string(name) + ": names a file outside the data folder"), std::string::npos) << name;
+    EXPECT_EQ(warningCount(), 4) << err;
+    EXPECT_EQ(device.created.size(), 1u);
+    for (Model* m : {description, absolute, parent}) hub.destroyModel(m);
+}
+
+// A device that keeps 100 MB for every texture, whatever its size.
+class CostlyDevice : public CountingDevice {
+public:
+    std::int64_t textureBytes(int, int) const override { return std::int64_t{100} << 20; }
+};
+
+TEST_F(DeviceHubTest, TexturesStopAtTheBudgetWithOneWarning) {
+    CostlyDevice device;
+    DeviceHub hub;
+    hub.setRenderer(&device);
+    for (int i = 0; i < 4; ++i) writeBmp(dir / ("t" + std::to_string(i) + ".bmp"), 2, 2);
+    EXPECT_NE(hub.getTexture("t0.bmp"), 0);
+    EXPECT_NE(hub.getTexture("t1.bmp"), 0);
+    EXPECT_EQ(hub.getTexture("t2.bmp"), 0);  // 300 MB would pass the 256 MB budget
+    EXPECT_EQ(hub.getTexture("t3.bmp"), 0);
+    EXPECT_EQ(hub.getTexture("t2.bmp"), 0);
+    EXPECT_EQ(hub.textureBytes(), std::int64_t{200} << 20);
+    EXPECT_EQ(warningCount(), 1);
+    EXPECT_EQ(device.created.size(), 2u);
+    EXPECT_NE(hub.getTexture("t0.bmp"), 0);  // what was made stays
+}
+
 }  // namespace
 }  // namespace tessary

@@ -11,6 +11,7 @@
 
 #include "app/Log.h"
 #include "files/Stream.h"
+#include "render/D3DRenderer.h"
 #include "render/TextureLoader.h"
 
 namespace tessary {
@@ -240,6 +241,28 @@ TEST_F(TextureLoader, DamagedJpegGivesNoImageAndOneWarning) {
     expectRefused("corrupt.jpg", corrupt);
     // The decoder is still usable afterwards.
     EXPECT_NE(decodeImage("good-again.jpg", good), nullptr);
+}
+
+TEST_F(TextureLoader, BoxFilterAveragesWhatEachTexelCovers) {
+    // 5 x 2 down to at most 2 a side: columns [0, 2) and [2, 5), rows as they are.
+    DecodedImagePtr image = makeImage(5, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c) image->pixels[y * image->image.pitch + 3 * x + c] = static_cast<std::uint8_t>(10 * x + 100 * y + c);
+    DecodedImagePtr small = boxFilter(image->image, 2);
+    ASSERT_EQ(small->image.width, 2);
+    ASSERT_EQ(small->image.height, 2);
+    EXPECT_EQ(small->image.pitch, 8);
+    const std::uint8_t* row1 = small->pixels.data() + small->image.pitch;
+    EXPECT_EQ(small->pixels[0], 5);    // (0 + 10) / 2
+    EXPECT_EQ(small->pixels[3], 30);   // (20 + 30 + 40) / 3
+    EXPECT_EQ(small->pixels[5], 32);
+    EXPECT_EQ(row1[0], 105);
+    EXPECT_EQ(row1[4], 131);
+    // The gl renderer keeps at most 2048 a side; its budget counts what it keeps.
+    D3DRenderer gl;
+    EXPECT_EQ(gl.textureBytes(8192, 100), std::int64_t{2048} * 100 * 2);
+    EXPECT_EQ(gl.textureBytes(256, 256), 256 * 256 * 2);
 }
 
 TEST_F(TextureLoader, LoadsFromTheDataDirectory) {

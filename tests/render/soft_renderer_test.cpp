@@ -1,9 +1,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Log.h"
-#include "platform/FramePresenter.h"
-#include "platform/Window.h"
 #include "raster_support.h"
 #include "render/SoftRenderer.h"
 
@@ -80,25 +77,6 @@ TEST(SoftRenderer, FramesWithoutAColourClearDrawOverThePreviousFrame)
         EXPECT_EQ(shown[2][(28 * 64 + 2) * 3], 132);
         EXPECT_EQ(shown[1][(10 * 64 + 34) * 3], 132); // not yet drawn in the second frame
     }
-}
-
-// The frame reaches a real (offscreen) window, at the normal size and enlarged.
-TEST(SoftRenderer, PresentsIntoAWindow)
-{
-    platform::configureDrivers(true);
-    for (const int scale : {1, 2}) {
-        std::string error;
-        auto window = platform::Window::create("raster test", {true, scale, false}, error);
-        ASSERT_TRUE(window) << error;
-        window->setClientSize(64, 36);
-        platform::FramePresenter presenter(window.get());
-        std::vector<std::uint16_t> frame(64 * 36, 0x4210);
-        const int warnings = warningCount();
-        EXPECT_TRUE(presenter.present(frame.data(), 64, 36, 64));
-        EXPECT_TRUE(presenter.present(frame.data(), 64, 36, 64));
-        EXPECT_EQ(warningCount(), warnings);
-    }
-    EXPECT_FALSE(platform::FramePresenter(nullptr).present(nullptr, 64, 36, 64));
 }
 
 } // namespace

@@ -80,6 +80,17 @@ TEST(ScriptSections, HeadersNeedWhiteSpaceBeforeTheBracket) {
     }
 }
 
+TEST(ScriptSections, BracketsAreSearchedInOnePass) {
+    // Ten thousand brackets with no white space: every one starts a header whose name runs to
+    // the same place, which is looked at once, not once per bracket.
+    const std::string text = std::string(10000, '[') + "\n[ title ]\nCreateObject camera \"\"\n";
+    std::size_t examined = 0;
+    EXPECT_EQ(findSection(text, "title", &examined), std::string_view("\nCreateObject camera \"\"\n"));
+    EXPECT_LE(examined, 3 * text.size());
+    EXPECT_EQ(findSection(text, "game", &examined), std::nullopt);
+    EXPECT_LE(examined, 3 * text.size());
+}
+
 TEST_F(ScriptTest, CommentsEndWithTheLineOfTheirWord) {
     EXPECT_EQ(run("//----\nCreateObject probe one\n"), Strings{"one"});
     EXPECT_EQ(run("CreateObject probe one // CreateObject probe two\nCreateObject probe three"),

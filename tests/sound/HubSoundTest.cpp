@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "SoundFixtures.h"
 #include "app/DeviceHub.h"
+#include "files/Stream.h"
 #include "sound/Sound.h"
 #include "sound/SoundDevice.h"
 
@@ -14,12 +16,18 @@ using tessary::Sound;
 
 namespace {
 
+// Sound names come from data, so they are relative to the data folder: the temporary one here.
 struct HubFixture : ::testing::Test {
-    HubFixture() { hub.setSoundDevice(&device); }
+    HubFixture() {
+        hub.setSoundDevice(&device);
+        tessary::setDataDirectory(std::filesystem::temp_directory_path().string());
+    }
+    ~HubFixture() override { tessary::setDataDirectory(""); }
     // The hub goes first: its sounds release their buffers on the device.
     FakeDevice device;
     DeviceHub hub;
-    TempFile file{pcmWav(1, 16, 22050, ramp(2000))};
+    TempFile sound{pcmWav(1, 16, 22050, ramp(2000))};
+    const std::string name = std::filesystem::path(sound.name()).filename().string();
 };
 
 std::string upper(std::string s) {
@@ -30,9 +38,9 @@ std::string upper(std::string s) {
 }  // namespace
 
 TEST_F(HubFixture, WholeSoundsAreSharedThroughDuplicates) {
-    Sound* sample = hub.getSound(file.name(), false);
+    Sound* sample = hub.getSound(name, false);
     ASSERT_NE(sample, nullptr);
-    Sound* twin = hub.getSound(upper(file.name()), false);  // found under its lower-case name
+    Sound* twin = hub.getSound(upper(name), false);  // found under its lower-case name
     ASSERT_NE(twin, nullptr);
     EXPECT_NE(twin, sample);
     EXPECT_EQ(device.liveBuffers(), 2);
@@ -42,8 +50,8 @@ TEST_F(HubFixture, WholeSoundsAreSharedThroughDuplicates) {
 }
 
 TEST_F(HubFixture, EffectsOverlapAndAreHandedBackWhenTheyEnd) {
-    ASSERT_TRUE(hub.playEffect(file.name()));
-    ASSERT_TRUE(hub.playEffect(file.name()));  // a duplicate, so both sound at once
+    ASSERT_TRUE(hub.playEffect(name));
+    ASSERT_TRUE(hub.playEffect(name));  // a duplicate, so both sound at once
     EXPECT_EQ(device.liveBuffers(), 2);
     for (int call = 0; call < 7; ++call) hub.retireSounds(5);
     EXPECT_EQ(device.liveBuffers(), 2) << "effects still playing are kept";
@@ -54,7 +62,7 @@ TEST_F(HubFixture, EffectsOverlapAndAreHandedBackWhenTheyEnd) {
 }
 
 TEST_F(HubFixture, ReleasedSampleGoesOnTheSixthRetireCall) {
-    Sound* sample = hub.getSound(file.name(), false);
+    Sound* sample = hub.getSound(name, false);
     ASSERT_NE(sample, nullptr);
     hub.releaseSound(sample);
     for (int call = 1; call <= 5; ++call) hub.retireSounds(5);
@@ -65,9 +73,9 @@ TEST_F(HubFixture, ReleasedSampleGoesOnTheSixthRetireCall) {
 }
 
 TEST_F(HubFixture, GetSoundTakesAWaitingSampleBackIntoUse) {
-    hub.releaseSound(hub.getSound(file.name(), false));
+    hub.releaseSound(hub.getSound(name, false));
     for (int call = 0; call < 4; ++call) hub.retireSounds(5);
-    Sound* again = hub.getSound(file.name(), false);
+    Sound* again = hub.getSound(name, false);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(device.liveBuffers(), 2);  // the sample and its duplicate, no reload
     for (int call = 0; call < 10; ++call) hub.retireSounds(5);
@@ -78,8 +86,8 @@ TEST_F(HubFixture, GetSoundTakesAWaitingSampleBackIntoUse) {
 }
 
 TEST_F(HubFixture, StreamsAreLoadedAgainAndEveryOneRetires) {
-    Sound* first = hub.getSound(file.name(), true);
-    Sound* second = hub.getSound(file.name(), true);
+    Sound* first = hub.getSound(name, true);
+    Sound* second = hub.getSound(name, true);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
@@ -93,8 +101,8 @@ TEST_F(HubFixture, StreamsAreLoadedAgainAndEveryOneRetires) {
 TEST_F(HubFixture, SampleHeldItselfOutlivesTheRetirementOfItsDuplicate) {
     // The use count marks use, not users: releasing the duplicate starts the retirement,
     // but the sample itself is still held and must not be destroyed under its holder.
-    Sound* sample = hub.getSound(file.name(), false);
-    hub.releaseSound(hub.getSound(file.name(), false));
+    Sound* sample = hub.getSound(name, false);
+    hub.releaseSound(hub.getSound(name, false));
     for (int call = 0; call < 8; ++call) hub.retireSounds(5);
     EXPECT_EQ(device.liveBuffers(), 1);
     EXPECT_EQ(sample->slot() != 0, true);

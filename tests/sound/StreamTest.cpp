@@ -120,6 +120,43 @@ TEST(Stream, RefillKeepsTheLeadAndSplitsAtTheRingsEnd) {
     }
 }
 
+TEST(Stream, KeepsPlayingTheRightBytesAcrossTwoAndFourGigabytes) {
+    const Bytes data = ramp(30000);
+    TempFile file(pcmWav(1, 16, 44100, data));
+    for (const std::int64_t boundary : {std::int64_t{1} << 31, std::int64_t{1} << 32}) {
+        FakeDevice device;
+        WavSound sound(&device);
+        ASSERT_TRUE(sound.load(file.name(), true));
+        sound.play(true);
+        // Just below the boundary, as after hours of music; the sound itself has not moved.
+        const std::int64_t skipped = (boundary / kRing - 1) * kRing;
+        sound.skipRings(boundary / kRing - 1);
+        for (int step = 1; step <= 12; ++step) {  // three rings on, crossing the boundary
+            device.setCursor(step * 22000 % kRing);
+            sound.refill();
+            ASSERT_TRUE(sound.isPlaying()) << boundary << " step " << step;
+        }
+        EXPECT_GT(sound.playPosition(), boundary);
+        EXPECT_GT(sound.written(), sound.playPosition());
+        const Bytes ring = device.buffer(sound.slot());
+        for (std::int64_t w = sound.written() - kRing; w < sound.written(); ++w)
+            ASSERT_EQ(ring[w % kRing], data[(w - skipped) % 30000]) << boundary << " byte " << w;
+    }
+}
+
+TEST(Stream, VeryShortLoopFillsTheRingInPiecesNotPassByPass) {
+    const Bytes data = {1, 2, 3, 4, 5, 6};  // three 16-bit frames
+    TempFile file(pcmWav(1, 16, 44100, data));
+    FakeDevice device;
+    WavSound sound(&device);
+    ASSERT_TRUE(sound.load(file.name(), true));
+    sound.play(true);
+    EXPECT_EQ(sound.delivered(), kRing);
+    EXPECT_LT(device.takeWrites().size(), 100u);  // not 14700 passes
+    const Bytes ring = device.buffer(sound.slot());
+    for (int k = 0; k < kRing; ++k) ASSERT_EQ(ring[k], data[k % 6]) << k;
+}
+
 TEST(Stream, BufferThatStopsByItselfEndsTheStream) {
     TempFile file(pcmWav(1, 16, 44100, ramp(200000)));
     FakeDevice device;

@@ -57,9 +57,9 @@ GameData makeGameData() {
     return d;
 }
 
-Bytes packArchive(const std::vector<DataFile>& files) {
+Bytes packArchive(const std::vector<DataFile>& files, bool storedOnly) {
     ZipWriter zip;
-    for (const auto& f : files) zip.add(f.name, f.data, f.deflate);
+    for (const auto& f : files) zip.add(f.name, f.data, f.deflate && !storedOnly);
     return zip.finish();
 }
 

@@ -19,6 +19,7 @@ struct GameData {
 };
 GameData makeGameData();
 
-Bytes packArchive(const std::vector<DataFile>& files);
+// storedOnly: no entry is deflated, for readers built without zlib.
+Bytes packArchive(const std::vector<DataFile>& files, bool storedOnly = false);
 
 }  // namespace tessary::assetgen

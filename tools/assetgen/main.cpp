@@ -1,5 +1,7 @@
 // assetgen: makes all of Tessary's data and packs it into gfx.bin and sfx.bin.
-//   assetgen OUTDIR [--loose DIR]   (--loose also writes every file unpacked into DIR)
+//   assetgen OUTDIR [--stored] [--loose DIR]
+//   --stored: no entry is deflated (for builds without zlib, such as the browser's)
+//   --loose:  also writes every file unpacked into DIR
 #include "Pack.h"
 
 #include <cstdio>
@@ -8,24 +10,34 @@
 using namespace tessary::assetgen;
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--loose")) {
-        std::fprintf(stderr, "usage: assetgen OUTDIR [--loose DIR]\n");
+    std::string out, loose;
+    bool stored = false;
+    bool usable = argc >= 2;
+    for (int i = 1; i < argc && usable; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--stored") stored = true;
+        else if (arg == "--loose" && i + 1 < argc) loose = argv[++i];
+        else if (out.empty() && !arg.starts_with("--")) out = arg;
+        else usable = false;
+    }
+    if (!usable || out.empty()) {
+        std::fprintf(stderr, "usage: assetgen OUTDIR [--stored] [--loose DIR]\n");
         return 2;
     }
-    const std::string out = argv[1];
     GameData data = makeGameData();
     if (!data.problem.empty()) {
         std::fprintf(stderr, "assetgen: %s\n", data.problem.c_str());
         return 1;
     }
-    if (argc == 4)
+    if (!loose.empty())
         for (const auto* files : {&data.gfx, &data.sfx})
             for (const auto& f : *files)
-                if (!writeFile(std::string(argv[3]) + "/" + f.name, f.data)) {
-                    std::fprintf(stderr, "assetgen: cannot write %s into %s\n", f.name.c_str(), argv[3]);
+                if (!writeFile(loose + "/" + f.name, f.data)) {
+                    std::fprintf(stderr, "assetgen: cannot write %s into %s\n", f.name.c_str(), loose.c_str());
                     return 1;
                 }
-    if (!writeFile(out + "/gfx.bin", packArchive(data.gfx)) || !writeFile(out + "/sfx.bin", packArchive(data.sfx))) {
+    if (!writeFile(out + "/gfx.bin", packArchive(data.gfx, stored)) ||
+        !writeFile(out + "/sfx.bin", packArchive(data.sfx, stored))) {
         std::fprintf(stderr, "assetgen: cannot write the archives into %s\n", out.c_str());
         return 1;
     }

@@ -94,23 +94,25 @@ On the title each player joins (or leaves again) with their headbutt key; the \f
 bar\fR starts the game once at least one player has joined, and only those who joined play.
 In the game each player has four keys:
 .TP
-Player 0
+Player 0 (red)
 \fBUp arrow\fR walks, \fBLeft\fR and \fBRight arrow\fR turn, \fBDown arrow\fR headbutts.
 .TP
-Player 1
+Player 1 (blue)
 \fBW\fR walks, \fBA\fR and \fBD\fR turn, \fBS\fR headbutts.
 .TP
-Player 2
+Player 2 (green)
 \fBT\fR walks, \fBF\fR and \fBH\fR turn, \fBG\fR headbutts.
 .TP
-Player 3
+Player 3 (yellow)
 \fBI\fR walks, \fBJ\fR and \fBL\fR turn, \fBK\fR headbutts.
 .PP
 \fBP\fR or \fBPause\fR pauses a round; then \fBP\fR resumes, \fBR\fR plays the round again and
 \fBQ\fR goes back to the title.
 A headbutt that knocks a player off the stage scores a point if the fall follows within five
 seconds; falling off unaided costs a point; the first to five points wins.
-Close the window to quit.
+\fBEscape\fR goes back from the game to the title screen, and on the title screen quits;
+closing the window quits too.
+\fBF11\fR or \fBAlt+Enter\fR switches full screen on and off.
 .SH GAME CONTROLLERS
 A controller connected at any time takes the lowest player number that has none; when it is
 disconnected its player stops.

@@ -1,0 +1,122 @@
+// Game controllers in the browser: the Gamepad API, read once per pump step. The browser maps
+// known pads to its standard layout itself (no mapping files); a pad without that layout is
+// left alone. Pads take the lowest free player number in the order they show up, as on the
+// desktop, and the actions are the desktop's (platform/PlayerInput.h).
+#include "platform/Controllers.h"
+
+#include "platform/ControllerSlots.h"
+#include "platform/PlayerInput.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tessary::platform {
+namespace {
+
+constexpr int kMaxPads = 8;  // browser gamepad slots looked at
+
+// Buttons of the standard layout.
+enum : int { A = 0, B = 1, X = 2, Back = 8, Start = 9, Up = 12, Left = 14, Right = 15 };
+
+struct Pad {
+    bool present = false;
+    int player = -1;  // -1: waiting for a free player number
+};
+
+bool started = false;
+bool rumbleOn = true;
+std::array<Pad, kMaxPads> pads;  // by the browser's gamepad index
+
+unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
+    const auto button = [&pad](int i) { return i < pad.numButtons && pad.digitalButton[i]; };
+    const double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
+    const double y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
+    unsigned a = 0;
+    if (button(Up) || y < -StickDeadZone) a |= ActionWalk;
+    if (button(Left) || x < -StickDeadZone) a |= ActionTurnLeft;
+    if (button(Right) || x > StickDeadZone) a |= ActionTurnRight;
+    if (button(A) || button(B) || button(X)) a |= ActionButt;
+    if (button(Start)) a |= ActionStart;
+    if (button(Back)) a |= ActionBack;
+    return a;
+}
+
+bool playerTaken(int player) {
+    return std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; });
+}
+
+void leave(Pad& pad) {
+    clearControllerActions(pad.player);
+    pad = {};
+}
+
+}  // namespace
+
+bool startControllers(const ControllerSetup& setup) {
+    rumbleOn = setup.rumble;
+    started = true;
+    return true;
+}
+
+void stopControllers() {
+    for (Pad& pad : pads) leave(pad);
+    clearAllControllerActions();
+    started = false;
+}
+
+// The browser knows its pads' layouts; there is nothing to add.
+int loadControllerMappings(const std::string&) { return 0; }
+
+void pumpControllers() {
+    if (!started || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int count = std::min(emscripten_get_num_gamepads(), kMaxPads);
+    for (int i = 0; i < kMaxPads; ++i) {
+        EmscriptenGamepadEvent state{};
+        const bool present = i < count &&
+                             emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
+                             state.connected && std::string_view(state.mapping) == "standard";
+        Pad& pad = pads[static_cast<std::size_t>(i)];
+        if (!present) {
+            if (pad.present) leave(pad);
+            continue;
+        }
+        pad.present = true;
+        if (pad.player < 0) {
+            for (int player = 0; player < PlayerCount; ++player) {
+                if (playerTaken(player)) continue;
+                pad.player = player;
+                clearControllerActions(player);
+                break;
+            }
+        }
+        if (pad.player >= 0) setControllerActions(pad.player, actionsOf(state));
+    }
+}
+
+bool playerHasController(int player) { return player >= 0 && playerTaken(player); }
+
+// Chrome's dual-rumble effect, where the pad has it.
+EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = pads[index];
+    if (pad && pad.vibrationActuator && pad.vibrationActuator.playEffect)
+        pad.vibrationActuator.playEffect('dual-rumble',
+            {duration: ms, strongMagnitude: strong, weakMagnitude: weak}).catch(function() {});
+});
+
+void rumblePlayer(int player, Rumble kind) {
+    if (!rumbleOn) return;
+    for (int i = 0; i < kMaxPads; ++i) {
+        if (pads[static_cast<std::size_t>(i)].player != player) continue;
+        if (kind == Rumble::Strong)
+            tessary_rumble(i, 1.0, 1.0, 250);
+        else
+            tessary_rumble(i, 0.0, 0.375, 100);
+    }
+}
+
+}  // namespace tessary::platform

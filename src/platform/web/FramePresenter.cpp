@@ -1,0 +1,188 @@
+// The software frame in the browser: the 16-bit X1R5G5B5 frame is uploaded as it is into an
+// integer texture of a WebGL2 context on the page's canvas, and one triangle covering the
+// canvas unpacks the five-bit channels and scales the picture to the canvas's size (the page
+// keeps the canvas at 16:9). Nothing is allocated per frame.
+#include "platform/FramePresenter.h"
+
+#include <GLES3/gl3.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Log.h"
+#include "platform/Window.h"
+
+namespace tessary::platform {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 300 es
+out vec2 uv;
+void main() {
+    // One triangle over the whole canvas; uv runs down from the top row of the frame.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    uv = vec2(p.x, 1.0 - p.y);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+precision highp usampler2D;
+uniform usampler2D frame;
+in vec2 uv;
+out vec4 colour;
+void main() {
+    ivec2 size = textureSize(frame, 0);
+    ivec2 at = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+    uint p = texelFetch(frame, at, 0).r;
+    colour = vec4(vec3(float((p >> 10) & 31u), float((p >> 5) & 31u), float(p & 31u)) / 31.0, 1.0);
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+// The WebGL2 objects of the canvas (the desktop keeps its SDL renderer here).
+struct FramePresenter::Sdl {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    GLuint program = 0;
+    GLuint texture = 0;
+    GLuint vertexArray = 0;
+    int width = 0;
+    int height = 0;
+
+    ~Sdl() {
+        if (context == 0) return;
+        emscripten_webgl_make_context_current(context);
+        if (texture) glDeleteTextures(1, &texture);
+        if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+        if (program) glDeleteProgram(program);
+        emscripten_webgl_destroy_context(context);
+    }
+
+    bool start(std::string& error) {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.majorVersion = 2;
+        attributes.minorVersion = 0;
+        attributes.alpha = EM_FALSE;
+        attributes.depth = EM_FALSE;
+        attributes.stencil = EM_FALSE;
+        attributes.antialias = EM_FALSE;
+        // Kept between frames, so that the page (and its tests) can read the canvas at any time.
+        attributes.preserveDrawingBuffer = EM_TRUE;
+        context = emscripten_webgl_create_context("#canvas", &attributes);
+        if (context <= 0) {
+            context = 0;
+            error = "this browser offers no WebGL2 on the canvas";
+            return false;
+        }
+        emscripten_webgl_make_context_current(context);
+        const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, error);
+        const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+        if (!fragment) {
+            if (vertex) glDeleteShader(vertex);
+            return false;
+        }
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            error = "the presentation shaders do not link";
+            return false;
+        }
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "frame"), 0);
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        return true;
+    }
+
+    void makeTexture(int w, int h) {
+        if (texture) glDeleteTextures(1, &texture);
+        glGenTextures(1, &texture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_R16UI, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        width = w;
+        height = h;
+    }
+
+    // The canvas's drawing buffer follows its size on the page, in device pixels.
+    void fitCanvas() {
+        double cssWidth = 0;
+        double cssHeight = 0;
+        if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+            return;
+        const double ratio = emscripten_get_device_pixel_ratio();
+        const int w = static_cast<int>(std::lround(cssWidth * ratio));
+        const int h = static_cast<int>(std::lround(cssHeight * ratio));
+        int current = 0;
+        int currentHeight = 0;
+        emscripten_get_canvas_element_size("#canvas", &current, &currentHeight);
+        if (w > 0 && h > 0 && (w != current || h != currentHeight))
+            emscripten_set_canvas_element_size("#canvas", w, h);
+    }
+};
+
+FramePresenter::FramePresenter(Window* window) : window_(window) {}
+
+FramePresenter::~FramePresenter() = default;
+
+// The browser runs the game's steps in its animation frames, one per refresh of the display.
+bool FramePresenter::waitsForDisplay() const { return true; }
+
+bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch) {
+    if (failed_ || window_ == nullptr || pixels == nullptr) return false;
+    if (!sdl_) {
+        sdl_ = std::make_unique<Sdl>();
+        std::string error;
+        if (!sdl_->start(error)) {
+            warn("cannot show the software frame: " + error);
+            failed_ = true;
+            sdl_.reset();
+            return false;
+        }
+    }
+    emscripten_webgl_make_context_current(sdl_->context);
+    if (sdl_->width != width || sdl_->height != height) sdl_->makeTexture(width, height);
+    sdl_->fitCanvas();
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasWidth, &canvasHeight);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_SHORT, pixels);
+    glViewport(0, 0, canvasWidth, canvasHeight);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
+}
+
+}  // namespace tessary::platform

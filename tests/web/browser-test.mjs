@@ -1,0 +1,220 @@
+// The browser build in Debian's headless Chromium: serves the site on 127.0.0.1, checks that
+// the title is drawn, that space starts the game and the arrows move player 0, that nothing
+// is logged as an error, and that a scripted fixed-step run ends on the picture of the native
+// build.
+//   node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]
+import { mkdtemp } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serveSite } from '../../web/serve.mjs';
+
+const [siteDir, nativeGame, inputScript, screenshotPath] = process.argv.slice(2);
+if (!siteDir || !nativeGame || !inputScript) {
+  console.error('usage: node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]');
+  process.exit(2);
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// The native build's pictures of the same scripted runs, for the determinism check.
+const work = await mkdtemp(path.join(tmpdir(), 'tessary-web-'));
+const scriptedRun = { step: 33, frames: 47 };
+const nativePng = path.join(work, 'native.png');
+execFileSync(nativeGame, ['--headless', '--renderer', 'soft', '--mute', '--step', String(scriptedRun.step),
+  '--frames', String(scriptedRun.frames), '--input', inputScript, '--screenshot', nativePng], { stdio: 'inherit' });
+
+const server = await serveSite(siteDir, 0, { '/test/input.txt': inputScript, '/test/native.png': nativePng });
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+
+async function openPage(query, beforeLoad) {
+  const page = await browser.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.setViewport({ width: 1280, height: 860 });
+  await page.goto(`${origin}/index.html${query}`);
+  return { page, errors };
+}
+
+// What the canvas shows, reduced to 640 x 360 RGB by the browser.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const shown = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = 640;
+    copy.height = 360;
+    const context = copy.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(shown, 0, 0, 640, 360);
+    return Array.from(context.getImageData(0, 0, 640, 360).data);
+  });
+}
+
+function summary(rgba) {
+  let grey = 0;
+  let logo = 0;
+  for (let i = 0; i < rgba.length; i += 4) {
+    const [r, g, b] = [rgba[i], rgba[i + 1], rgba[i + 2]];
+    if (Math.abs(r - g) < 12 && Math.abs(g - b) < 12) ++grey;
+    if (r > 200 && g > 60 && g < 240 && b < 110) ++logo;  // the logo's gold and orange faces
+  }
+  return { grey, logo, pixels: rgba.length / 4 };
+}
+
+function difference(a, b) {
+  let pixels = 0;
+  let largest = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    if (d > 0) ++pixels;
+    largest = Math.max(largest, d);
+  }
+  return { pixels, largest };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+try {
+  // Play as a person would: title, click to start, space, arrows.
+  const { page, errors } = await openPage('');
+  await page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  const loadMs = await page.evaluate(() => window.tessaryLoadMs);
+  console.log(`page loaded and drew its first frame after ${loadMs.toFixed(0)} ms`);
+  await sleep(1500);
+  const title = summary(await canvasPixels(page));
+  check(title.grey < title.pixels / 2, `the title is drawn (${title.grey} of ${title.pixels} pixels grey)`);
+  check(title.logo > 2000, `the logo's colours are on the title (${title.logo} pixels)`);
+
+  // Player 0 joins with the headbutt key, the space bar starts the round.
+  await page.click('#start');
+  for (const key of ['ArrowDown', 'Space']) {
+    await page.keyboard.down(key);
+    await sleep(300);
+    await page.keyboard.up(key);
+    await sleep(300);
+  }
+  await sleep(1200);
+  // The game's music reaches WebAudio: the mix is not silent.
+  const loudest = await page.evaluate(async () => {
+    const context = Module.audioContext;
+    if (!context || context.state !== 'running') return -1;
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    Module.audioNode.connect(analyser);
+    let peak = 0;
+    const samples = new Float32Array(analyser.fftSize);
+    for (let i = 0; i < 10; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    Module.audioNode.disconnect(analyser);
+    return peak;
+  });
+  check(loudest > 0.01, `the game's music plays through WebAudio (peak ${loudest.toFixed(3)})`);
+  const gameStart = await canvasPixels(page);
+  const game = summary(gameStart);
+  check(game.logo < title.logo / 4, `the game scene replaced the title (${game.logo} logo pixels left)`);
+
+  await sleep(3000);  // the countdown, in which nobody moves
+  await page.keyboard.down('ArrowUp');
+  await page.keyboard.down('ArrowLeft');
+  await sleep(800);
+  await page.keyboard.up('ArrowLeft');
+  await sleep(700);
+  await page.keyboard.up('ArrowUp');
+  const moved = difference(gameStart, await canvasPixels(page));
+  check(moved.pixels > 1000, `player 0 walks: ${moved.pixels} pixels changed`);
+
+  await sleep(2200);
+  const fps = await page.evaluate(() => window.tessaryFps);
+  console.log(`the page's counter: ${fps.fps} frames per second, ${fps.msPerFrame.toFixed(2)} ms a frame in the game`);
+  if (screenshotPath) await page.screenshot({ path: screenshotPath });
+  check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+
+  // A gamepad (the browser's Gamepad API, here a stand-in) joins with A, then its Start
+  // starts the game.
+  const pad = await openPage('?mute', () => {
+    let first = null;
+    navigator.getGamepads = () => {
+      const now = performance.now();
+      first = first ?? now;
+      const held = (i) => (i === 0 && now - first > 300 && now - first < 600) || (i === 9 && now - first > 1000);
+      const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
+      return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons },
+        null, null, null];
+    };
+  });
+  await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+  await sleep(3000);
+  const padGame = summary(await canvasPixels(pad.page));
+  check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
+  check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
+  await pad.page.close();
+
+  // The same scripted keys at the same fixed step as the native run, compared with its picture.
+  const run = await openPage(`?renderer=soft&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
+    '&input=test/input.txt&screenshot=/shot.png');
+  await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
+  const compared = await run.page.evaluate(async () => {
+    const at = Module._tessary_frame_rgb();
+    if (!at) return null;
+    const web = Module.HEAPU8.subarray(at, at + 640 * 360 * 3);
+    async function decodePng(blob) {
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(640, 360);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, 640, 360).data;
+    }
+    function compare(rgba) {
+      let pixels = 0;
+      let largest = 0;
+      for (let p = 0; p < 640 * 360; ++p) {
+        let d = 0;
+        for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(web[p * 3 + c] - rgba[p * 4 + c]));
+        if (d > 0) ++pixels;
+        largest = Math.max(largest, d);
+      }
+      return { pixels, largest };
+    }
+    const native = compare(await decodePng(await (await fetch('test/native.png')).blob()));
+    // --screenshot works in the browser too: its PNG holds the same frame.
+    const shot = compare(await decodePng(new Blob([Module.FS.readFile('/shot.png')], { type: 'image/png' })));
+    return { ...native, screenshotPixels: shot.pixels };
+  });
+  check(compared !== null, 'the scripted web run presented frames');
+  if (compared) {
+    console.log(`scripted run (${scriptedRun.frames} frames at ${scriptedRun.step} ms): ${compared.pixels} of 230400 pixels ` +
+      `differ from the native build, by at most ${compared.largest} of 255 (JPEG textures decoded by stb_image)`);
+    // stb_image and libjpeg round a few JPEG texels differently, by at most one step of the
+    // 5-bit frame buffer (8 or 9 of 255); game logic gone astray would move whole figures.
+    check(compared.pixels < 230400 / 20 && compared.largest <= 9,
+      'the scripted run ends on the native picture, but for JPEG texels one 5-bit step apart');
+    check(compared.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last frame');
+  }
+  check(run.errors.length === 0, `no errors on the console of the scripted run${run.errors.length ? ': ' + run.errors.join(' | ') : ''}`);
+} catch (error) {
+  check(false, String(error && error.stack || error));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures.length ? `${failures.length} check(s) failed` : 'all browser checks passed');
+process.exit(failures.length ? 1 : 0);
