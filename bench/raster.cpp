@@ -72,31 +72,41 @@ BENCHMARK_CAPTURE(fill, affine_gouraud_modulated, FillCase{PF_AFFINE, true, true
 BENCHMARK_CAPTURE(fill, perspective_texture_only, FillCase{0, true, false});
 BENCHMARK_CAPTURE(fill, affine_texture_only, FillCase{PF_AFFINE, true, false});
 
-// A whole frame: clear, a screen of textured triangles (16 x 9 cells of 40 x 40 pixels, two
-// triangles each, covering the frame once), end of frame. Argument 1: Gouraud-lit vertices
-// (modulated texels); 0: white vertices (texture only).
+// A whole frame: clear, a screen of textured triangles covering the frame once, end of frame.
+// The frame is a grid of 16 x 9 cells of 40 x 40 pixels, each cell split into 2 << (2 * k)
+// triangles by halving the cells k times: 288, 1152, 4608, 18432 and 73728 triangles of 800
+// down to about 3 pixels. Argument 0: the triangle count; argument 1: Gouraud-lit vertices
+// (modulated texels), or 0 for white vertices (texture only).
 void frame(benchmark::State& state)
 {
-    const bool lit = state.range(0) != 0;
+    const int triangles = static_cast<int>(state.range(0));
+    const bool lit = state.range(1) != 0;
+    int columns = 16, rows = 9;
+    while (2 * columns * rows < triangles) {
+        columns *= 2;
+        rows *= 2;
+    }
+    const float cell = 640.0f / static_cast<float>(columns);
     SoftRenderer renderer(nullptr);
     renderer.setSize(kWidth, kHeight);
     const TextureHandle texture = makeTexture(renderer);
     std::vector<ScreenVertex> grid;
-    for (int j = 0; j <= 9; ++j)
-        for (int i = 0; i <= 16; ++i) {
-            const float rhw = 0.5f + 0.5f * static_cast<float>(j) / 9.0f;
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const float down = static_cast<float>(j) / static_cast<float>(rows);
             const auto shade = static_cast<std::uint32_t>(128 + 127 * ((i + j) % 2));
-            grid.push_back({std::min(i * 40.0f, 639.5f), std::min(j * 40.0f, 359.5f),
-                            0.5f - 0.04f * static_cast<float>(j), rhw,
+            grid.push_back({std::min(static_cast<float>(i) * cell, 639.5f),
+                            std::min(static_cast<float>(j) * cell, 359.5f), 0.5f - 0.36f * down,
+                            0.5f + 0.5f * down,
                             lit ? 0xFF000000u | shade << 16 | 0xC0u << 8 | (255 - shade) : 0xFFFFFFFFu,
                             static_cast<float>(i % 2), static_cast<float>(j % 2)});
         }
-    const auto at = [&](int i, int j) { return &grid[static_cast<std::size_t>(j) * 17 + i]; };
+    const auto at = [&](int i, int j) { return &grid[static_cast<std::size_t>(j) * (columns + 1) + i]; };
     for (auto _ : state) {
         renderer.clear(0x03808080);
         renderer.beginFrame();
-        for (int j = 0; j < 9; ++j)
-            for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
                 const ScreenVertex* a[3] = {at(i, j), at(i + 1, j), at(i + 1, j + 1)};
                 const ScreenVertex* b[3] = {at(i + 1, j + 1), at(i, j + 1), at(i, j)};
                 renderer.drawPolygon(a, 3, texture);
@@ -109,6 +119,9 @@ void frame(benchmark::State& state)
     state.SetLabel("items/s = frames/s");
 }
 
-BENCHMARK(frame)->Arg(1)->Arg(0);
+BENCHMARK(frame)
+    ->ArgNames({"triangles", "lit"})
+    ->ArgsProduct({{288, 1152, 4608, 18432, 73728}, {1}})
+    ->Args({288, 0});
 
 } // namespace

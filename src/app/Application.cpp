@@ -114,7 +114,9 @@ bool Application::createDevices() {
     if (options_.renderer == Options::Renderer::Soft) backEnd = "SoftRenderer";
     char line[64];
     std::snprintf(line, sizeof line, "Window %d %d 16", 640, 360);
-    renderer_ = hub_->createRenderer(backEnd, line);
+    renderer_ = options_.renderer == Options::Renderer::Auto
+                    ? hub_->createAutomaticRenderer(line, rendererChoice_)
+                    : hub_->createRenderer(backEnd, line);
     if (!renderer_) {
         switch (options_.renderer) {
             case Options::Renderer::GL:

@@ -105,6 +105,8 @@ public:
     const std::vector<float>& frameTimes() const { return frameTimes_; }
     const PacingStats& pacingStats() const { return pacingStats_; }
     std::string rendererName() const;
+    // With --renderer auto: which renderer was chosen and why; empty otherwise.
+    const std::string& rendererChoice() const { return rendererChoice_; }
 
 private:
     std::vector<GameObject*>* listOfFlag(std::uint32_t bit);
@@ -114,6 +116,7 @@ private:
 
     Options options_;
     RenderDevice* renderer_ = nullptr;
+    std::string rendererChoice_;
     SoundDevice* soundDevice_ = nullptr;
     std::unique_ptr<View> view_;
     std::unique_ptr<DeviceHub> hub_;

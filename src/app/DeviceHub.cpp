@@ -53,6 +53,34 @@ RenderDevice* DeviceHub::createRenderer(const char* name, const char* line) {
     return result;
 }
 
+RenderDevice* DeviceHub::createAutomaticRenderer(const char* line, std::string& reason) {
+    if (line == nullptr) line = "";
+    std::string driver;
+    {
+        auto hardware = std::make_unique<D3DRenderer>();
+        if (hardware->initialise(line, window_) == 0) {
+            driver = hardware->driverName();
+            if (!D3DRenderer::isSoftwareDriver(driver)) {
+                reason = "auto chose gl: the OpenGL driver is " + driver;
+                RenderDevice* result = hardware.get();
+                devices_.push_back(std::move(hardware));
+                return result;
+            }
+        }
+    }
+    if (RenderDevice* soft = createRenderer("SoftRenderer", line)) {
+        reason = driver.empty()
+                     ? std::string("auto chose soft: OpenGL 3.3 is not available")
+                     : "auto chose soft: the OpenGL driver (" + driver +
+                           ") rasterises on the CPU, where the software renderer costs less";
+        return soft;
+    }
+    if (driver.empty()) return nullptr;
+    reason = "auto chose gl: the software renderer could not be made (OpenGL driver " +
+             driver + ")";
+    return createRenderer("Direct3D", line);
+}
+
 TextureHandle DeviceHub::getTexture(std::string_view name) {
     auto entry = textures_.find(name);
     if (entry == textures_.end()) {

@@ -35,6 +35,10 @@ public:
     // word and takes its size from the two numbers after it. Null when nothing can be made.
     // The hub owns what it returns.
     RenderDevice* createRenderer(const char* name, const char* line);
+    // The automatic choice: OpenGL on a hardware driver; the software renderer when the
+    // OpenGL driver rasterises on the CPU itself or OpenGL cannot be had. `reason` receives a
+    // phrase saying which and why ("auto chose soft: ..."). Null when nothing can be made.
+    RenderDevice* createAutomaticRenderer(const char* line, std::string& reason);
 
     // The renderer textures are made on; set by the application after createRenderer.
     void setRenderer(RenderDevice* renderer) { renderer_ = renderer; }

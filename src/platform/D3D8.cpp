@@ -526,6 +526,12 @@ public:
         return true;
     }
 
+    std::string driverName() const override {
+        context_->makeCurrent();
+        const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return text ? text : "";
+    }
+
     void setScreenExtent(unsigned width, unsigned height) override {
         if (width == 0 || height == 0) return;
         context_->makeCurrent();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tessary::platform {
@@ -161,6 +162,8 @@ public:
     // largest centred rectangle of the back buffer with the same shape (the whole back buffer
     // when the shapes agree). Initially the back buffer's own size.
     virtual void setScreenExtent(unsigned width, unsigned height) = 0;
+    // The OpenGL driver's renderer string, such as "llvmpipe (LLVM 15.0.6, 256 bits)".
+    virtual std::string driverName() const = 0;
     // Draws collected between state changes are issued together; off issues each at once.
     virtual void setBatching(bool on) = 0;
     virtual const D3DDrawStats& drawStats() const = 0;

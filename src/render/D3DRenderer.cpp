@@ -1,6 +1,7 @@
 #include "render/D3DRenderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/Window.h"
@@ -205,6 +206,18 @@ bool D3DRenderer::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& hei
 
 D3DDrawStats D3DRenderer::drawStats() const {
     return device_ ? device_->drawStats() : D3DDrawStats{};
+}
+
+bool D3DRenderer::isSoftwareDriver(std::string_view driver) {
+    std::string lower(driver);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+std::string D3DRenderer::driverName() const {
+    return device_ ? device_->driverName() : std::string();
 }
 
 void D3DRenderer::setBatching(bool on) {

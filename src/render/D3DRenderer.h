@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/D3D8.h"
@@ -56,6 +57,11 @@ public:
     platform::D3DFormat depthFormat() const { return parameters_.autoDepthStencilFormat; }
     platform::D3DDrawStats drawStats() const;
     void setBatching(bool on);
+    // The OpenGL driver's renderer string (empty before a successful initialise).
+    std::string driverName() const;
+    // Whether a renderer string names a driver that rasterises on the CPU (llvmpipe,
+    // softpipe, swrast), where the software renderer draws the same frame for less.
+    static bool isSoftwareDriver(std::string_view driver);
 
 private:
     void draw(platform::D3DPrimitiveType type, unsigned primitives,

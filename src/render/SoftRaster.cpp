@@ -14,25 +14,25 @@ namespace {
 // absurd vertex data gives a wrong picture rather than undefined behaviour.
 inline std::int32_t toInt(float f)
 {
-    if (f >= 2147483648.0f)
-        return INT32_MAX;
-    if (f > -2147483648.0f)
-        return static_cast<std::int32_t>(f);
-    return f != f ? 0 : INT32_MIN;
+    // cvttss2si answers INT32_MIN for everything out of range, NaN included.
+    const std::int32_t i = _mm_cvtt_ss2si(_mm_set_ss(f));
+    if (i != INT32_MIN) [[likely]]
+        return i;
+    return f != f ? 0 : f > 0.0f ? INT32_MAX : INT32_MIN;
 }
 
+// Branch-free (maxss, minss); NaN gives lo.
 inline float clampTo(float f, float lo, float hi)
 {
-    if (!(f >= lo)) // also catches NaN
-        return lo;
-    return f > hi ? hi : f;
+    const float atLeast = f > lo ? f : lo;
+    return atLeast < hi ? atLeast : hi;
 }
 
 // Depths are clamped generously: in-range values pass untouched, absurd ones cannot overflow.
 inline float clampZ(float z) { return clampTo(z, -16.0f, 16.0f); }
 
-// Steps are truncating integer divisions of a difference by a row or pixel count. Several
-// values share each count, so the division is done once as a reciprocal: with
+// The reference's steps are truncating integer divisions of a difference by a row or pixel
+// count. Several values share each count, so the division is done once as a reciprocal: with
 // m = ceil(2^63 / n), (|a| * m) >> 63 equals |a| / n exactly while |a| * n < 2^63: here
 // |a| < 2^33 (a difference of two 32-bit values, taken in 64 bits so it cannot overflow) and
 // n <= 8193 (a row or span length).
@@ -73,10 +73,16 @@ inline std::int32_t wrapMul(std::int32_t a, int k)
 enum class Tex { None, Perspective, Affine };
 enum class Col { Gouraud, Flat, TextureOnly };
 
+// The interpolated values in the order the eight-pixel loops keep them: two vectors of four
+// 32-bit lanes. The first holds what a float division steps exactly (colour channels within
+// 0 .. 0xFF00 and x below 2^22, so every difference is below 2^24), the second what needs a
+// double (depth, Q and the texture coordinates, whose differences reach 2^33).
+enum Lane { kR, kG, kB, kX, kD, kQ, kU, kV, kLanes };
+
 // A vertex in the rasteriser's fixed-point formats.
 struct Prepared {
+    alignas(16) std::int32_t lane[kLanes];
     int row;
-    std::int32_t x, d, q, u, v, r, g, b;
 };
 
 // An edge walker: the vertex it runs to, the current values and their per-row steps.
@@ -125,7 +131,7 @@ inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::ui
 }
 
 // Eight pixels at once with SSE2, the same arithmetic as the one-pixel loop lane by lane:
-// depths in 32-bit lanes; colour channels (always within 0 .. 0xFF00) and the low 16 bits of
+// depths in 32-bit lanes (times 256, see Lanes); colour channels (always within 0 .. 0xFF00) and the low 16 bits of
 // the texel coordinates (all a texel fetch reads) in 16-bit lanes, where wrapping sums give
 // the same bits as the scalar sums. Pixels that fail the depth test, and lanes past the end
 // of a span, are written back unchanged: buffers carry kRasterPadding spare pixels for that.
@@ -144,7 +150,9 @@ inline __m128i select16(__m128i mask, __m128i yes, __m128i no)
 
 // The running values of eight consecutive pixels and their steps to the next eight.
 struct Lanes {
-    __m128i depthLo, depthHi, depthStep; // 32-bit depth of pixels 0..3 and 4..7
+    // Depth of pixels 0..3 and 4..7 times 256, wrapping: the high 16 bits of each lane are
+    // bits 8..23 of the depth, the stored value D >> 8.
+    __m128i depthLo, depthHi, depthStep;
     __m128i red, green, blue, redStep, greenStep, blueStep; // 8.8 channels
     __m128i s, t, sStep, tStep; // texel coordinates, low 16 bits
 
@@ -174,9 +182,8 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
 {
     __m128i pass = laneMask;
     if constexpr (ZTest || ZWrite) {
-        // Bits 8..23 of each depth: the stored 16-bit value D >> 8.
-        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(l.depthLo, 8), 16);
-        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(l.depthHi, 8), 16);
+        const __m128i lo = _mm_srai_epi32(l.depthLo, 16);
+        const __m128i hi = _mm_srai_epi32(l.depthHi, 16);
         const __m128i zv = _mm_packs_epi32(lo, hi);
         auto* zp = reinterpret_cast<__m128i*>(z);
         if constexpr (ZTest) {
@@ -204,13 +211,16 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
     } else {
         const __m128i index = _mm_or_si128(
             _mm_and_si128(l.t, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_srli_epi16(l.s, 8));
-        alignas(16) std::uint16_t at[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        // Each texel goes straight from its index lane to its colour lane (pextrw, pinsrw).
         const std::uint16_t* tx = pc.texels;
-        const __m128i texel = _mm_setr_epi16(
-            static_cast<short>(tx[at[0]]), static_cast<short>(tx[at[1]]), static_cast<short>(tx[at[2]]),
-            static_cast<short>(tx[at[3]]), static_cast<short>(tx[at[4]]), static_cast<short>(tx[at[5]]),
-            static_cast<short>(tx[at[6]]), static_cast<short>(tx[at[7]]));
+        __m128i texel = _mm_cvtsi32_si128(tx[_mm_extract_epi16(index, 0)]);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 1)], 1);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 2)], 2);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 3)], 3);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 4)], 4);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 5)], 5);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 6)], 6);
+        texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 7)], 7);
         if constexpr (C == Col::TextureOnly) {
             colour = texel;
         } else {
@@ -246,10 +256,13 @@ inline std::uint32_t texelAt(std::int32_t uv, std::int32_t q)
     return static_cast<std::uint32_t>(uv / q) << 8;
 }
 
+// The reference: the plain statement of the arithmetic, one pixel at a time, with the edge
+// walkers' values as separate integers and every step an exact 64-bit division.
+
 // One row of a polygon, from the left walker's column through the right walker's column.
-template <bool Simd, Tex T, Col C, bool ZTest, bool ZWrite>
-inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker& left,
-                 const Walker& right, const PolyConst& pc)
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker& left,
+                          const Walker& right, const PolyConst& pc)
 {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kRgb = C == Col::Gouraud;
@@ -310,55 +323,6 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
         }
     };
 
-    if constexpr (Simd) {
-        Lanes l;
-        if constexpr (kDepth) {
-            l.depthLo = _mm_setr_epi32(d, d + dd, d + 2 * dd, d + 3 * dd);
-            l.depthHi = _mm_add_epi32(l.depthLo, _mm_set1_epi32(4 * dd));
-            l.depthStep = _mm_set1_epi32(8 * dd);
-        }
-        if constexpr (kRgb) {
-            l.red = lanes16(r, dr);
-            l.green = lanes16(g, dg);
-            l.blue = lanes16(b, db);
-            l.redStep = _mm_set1_epi16(static_cast<short>(8 * dr));
-            l.greenStep = _mm_set1_epi16(static_cast<short>(8 * dg));
-            l.blueStep = _mm_set1_epi16(static_cast<short>(8 * db));
-        }
-        if constexpr (T == Tex::Affine) {
-            l.s = lanes16(static_cast<std::int32_t>(s), ds);
-            l.t = lanes16(static_cast<std::int32_t>(t), dt);
-            l.sStep = _mm_set1_epi16(static_cast<short>(wrapMul(ds, 8)));
-            l.tStep = _mm_set1_epi16(static_cast<short>(wrapMul(dt, 8)));
-        }
-        constexpr bool kRunningTex = T == Tex::Affine;
-        int i = 0;
-        for (; count - i > 8; i += 8) {
-            if constexpr (T == Tex::Perspective) {
-                blockSteps(8, false);
-                l.s = lanes16(static_cast<std::int32_t>(s), ds);
-                l.t = lanes16(static_cast<std::int32_t>(t), dt);
-                s += 8 * static_cast<std::uint32_t>(ds);
-                t += 8 * static_cast<std::uint32_t>(dt);
-            }
-            block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
-            l.advance(kDepth, kRgb, kRunningTex);
-        }
-        const int k = count - i;
-        if constexpr (T == Tex::Perspective) {
-            blockSteps(k, true);
-            l.s = lanes16(static_cast<std::int32_t>(s), ds);
-            l.t = lanes16(static_cast<std::int32_t>(t), dt);
-        }
-        if (k == 8)
-            block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
-        else
-            block8<T, C, ZTest, ZWrite, false>(
-                c + i, z + i, l, _mm_cmplt_epi16(laneIndex(), _mm_set1_epi16(static_cast<short>(k))), pc);
-        return;
-    }
-
-    // One pixel at a time: the reference.
     auto run = [&](int from, int to) __attribute__((always_inline)) {
         for (int i = from; i < to; ++i) {
             const auto zv = static_cast<std::uint16_t>(d >> 8);
@@ -402,12 +366,13 @@ inline void span(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker
 
 // Walks the polygon's left-going and right-going edges from the top vertex down, one span per
 // row. The top row is drawn, the bottom row (the lowest vertex's) is not.
-template <bool Simd, Tex T, Col C, bool ZTest, bool ZWrite>
-void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, const PolyConst& pc)
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+void referenceWalk(const RasterSurface& surface, const Prepared* pv, int n, int top,
+                   const PolyConst& pc)
 {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kUv = T != Tex::None;
-    constexpr bool kQ = T == Tex::Perspective;
+    constexpr bool kPerspective = T == Tex::Perspective;
     constexpr bool kRgb = C == Col::Gouraud;
 
     const Prepared& start = pv[top];
@@ -416,14 +381,14 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
         wk = {};
         wk.endRow = start.row;
         wk.index = top;
-        wk.x = start.x;
-        wk.d = start.d;
-        wk.q = start.q;
-        wk.u = start.u;
-        wk.v = start.v;
-        wk.r = start.r;
-        wk.g = start.g;
-        wk.b = start.b;
+        wk.x = start.lane[kX];
+        wk.d = start.lane[kD];
+        wk.q = start.lane[kQ];
+        wk.u = start.lane[kU];
+        wk.v = start.lane[kV];
+        wk.r = start.lane[kR];
+        wk.g = start.lane[kG];
+        wk.b = start.lane[kB];
     }
 
     int row = start.row;
@@ -447,28 +412,28 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
                 if (h <= 0)
                     continue;
                 const Divider per(h);
-                wk.dx = per.step(p.x, wk.x);
+                wk.dx = per.step(p.lane[kX], wk.x);
                 wk.x += wk.dx;
                 if constexpr (kDepth) {
-                    wk.dd = per.step(p.d, wk.d);
+                    wk.dd = per.step(p.lane[kD], wk.d);
                     wk.d += wk.dd;
                 }
-                if constexpr (kQ) {
-                    wk.dq = per.step(p.q, wk.q);
+                if constexpr (kPerspective) {
+                    wk.dq = per.step(p.lane[kQ], wk.q);
                     wk.q += wk.dq;
                 }
                 if constexpr (kUv) {
-                    wk.du = per.step(p.u, wk.u);
+                    wk.du = per.step(p.lane[kU], wk.u);
                     wk.u = wrapAdd(wk.u, wk.du);
-                    wk.dv = per.step(p.v, wk.v);
+                    wk.dv = per.step(p.lane[kV], wk.v);
                     wk.v = wrapAdd(wk.v, wk.dv);
                 }
                 if constexpr (kRgb) {
-                    wk.dr = per.step(p.r, wk.r);
+                    wk.dr = per.step(p.lane[kR], wk.r);
                     wk.r += wk.dr;
-                    wk.dg = per.step(p.g, wk.g);
+                    wk.dg = per.step(p.lane[kG], wk.g);
                     wk.g += wk.dg;
-                    wk.db = per.step(p.b, wk.b);
+                    wk.db = per.step(p.lane[kB], wk.b);
                     wk.b += wk.db;
                 }
             }
@@ -477,12 +442,13 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
         const int stop = std::min(w[0].endRow, w[1].endRow);
         for (; row < stop; ++row) {
             const bool zeroLeft = w[0].x < w[1].x;
-            span<Simd, T, C, ZTest, ZWrite>(colourRow, depthRow, w[zeroLeft ? 0 : 1], w[zeroLeft ? 1 : 0], pc);
+            referenceSpan<T, C, ZTest, ZWrite>(colourRow, depthRow, w[zeroLeft ? 0 : 1],
+                                               w[zeroLeft ? 1 : 0], pc);
             for (Walker& wk : w) {
                 wk.x += wk.dx;
                 if constexpr (kDepth)
                     wk.d += wk.dd;
-                if constexpr (kQ)
+                if constexpr (kPerspective)
                     wk.q += wk.dq;
                 if constexpr (kUv) {
                     wk.u = wrapAdd(wk.u, wk.du);
@@ -500,36 +466,304 @@ void walk(const RasterSurface& surface, const Prepared* pv, int n, int top, cons
     }
 }
 
+// The fast loops: the same arithmetic with the values of an edge in two vectors of lanes
+// (see Lane), eight pixels at a time, and a short way for one-pixel spans.
+
+// An edge walker of the fast loops: the values in lane order and their per-row steps.
+struct Edge {
+    alignas(16) std::int32_t value[kLanes];
+    alignas(16) std::int32_t step[kLanes];
+    int endRow;
+    int index;
+};
+
+inline __m128i load4(const std::int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(std::int32_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// The truncating quotients (to - from) / n, n >= 2, of the lanes asked for: colour and x
+// (Lo), depth and Q, U and V. Differences of colour and x stay below 2^24 and all others
+// below 2^34, so a correctly rounded float (Lo) or double quotient is never so close to the
+// next integer that it reaches it: truncating it gives the exact truncated quotient. With
+// n >= 2 every quotient fits 32 bits (the widest difference, of U or V, is below 2^32).
+template <bool Lo, bool DepthQ, bool Uv>
+__attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
+                                                      const std::int32_t* from, int n,
+                                                      std::int32_t* out)
+{
+    if constexpr (Lo) {
+        const __m128 diff = _mm_cvtepi32_ps(_mm_sub_epi32(load4(to), load4(from)));
+        store4(out, _mm_cvttps_epi32(_mm_div_ps(diff, _mm_set1_ps(static_cast<float>(n)))));
+    }
+    if constexpr (DepthQ || Uv) {
+        const __m128d divisor = _mm_set1_pd(static_cast<double>(n));
+        const __m128i t = load4(to + 4);
+        const __m128i f = load4(from + 4);
+        __m128i dq = _mm_setzero_si128();
+        __m128i uv = _mm_setzero_si128();
+        if constexpr (DepthQ) // both differences fit 32 bits
+            dq = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_sub_epi32(t, f)), divisor));
+        if constexpr (Uv) {
+            const __m128d diff = _mm_sub_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(t, t)),
+                                            _mm_cvtepi32_pd(_mm_unpackhi_epi64(f, f)));
+            uv = _mm_cvttpd_epi32(_mm_div_pd(diff, divisor));
+        }
+        store4(out + 4, _mm_unpacklo_epi64(dq, uv));
+    }
+}
+
+// The low 16 bits of 32-bit lane J in all eight 16-bit lanes.
+template <int J>
+inline __m128i broadcast16(__m128i v)
+{
+    if constexpr (J < 2)
+        return _mm_shuffle_epi32(_mm_shufflelo_epi16(v, J == 0 ? 0x00 : 0xAA), 0x00);
+    else
+        return _mm_shuffle_epi32(_mm_shufflehi_epi16(v, J == 2 ? 0x00 : 0xAA), J == 2 ? 0xAA : 0xFF);
+}
+
+// Lane masks of the first k pixels of a block, k = 0..8.
+constexpr auto kFirstLanes = [] {
+    std::array<std::array<std::uint16_t, 8>, 9> masks{};
+    for (int k = 0; k <= 8; ++k)
+        for (int i = 0; i < k; ++i)
+            masks[k][i] = 0xFFFF;
+    return masks;
+}();
+
+// A span of one pixel: the left edge's values, no steps.
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+__attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint16_t* z,
+                                                    const std::int32_t* v, const PolyConst& pc)
+{
+    const auto zv = static_cast<std::uint16_t>(v[kD] >> 8);
+    if (ZTest && zv > *z)
+        return;
+    if constexpr (ZWrite)
+        *z = zv;
+    if constexpr (T == Tex::None) {
+        *c = untexturedPixel<C>(v[kR], v[kG], v[kB], pc);
+    } else {
+        std::uint32_t s, t;
+        if constexpr (T == Tex::Perspective) {
+            s = texelAt(v[kU], v[kQ]);
+            t = texelAt(v[kV], v[kQ]);
+        } else {
+            s = static_cast<std::uint32_t>(v[kU]);
+            t = static_cast<std::uint32_t>(v[kV]);
+        }
+        *c = texturedPixel<C>(pc.texels[(t & 0xFF00) | ((s >> 8) & 0xFF)],
+                              static_cast<std::uint32_t>(v[kR]), static_cast<std::uint32_t>(v[kG]),
+                              static_cast<std::uint32_t>(v[kB]), pc);
+    }
+}
+
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+__attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
+                                                    std::uint16_t* depthRow, const Edge& left,
+                                                    const Edge& right, const PolyConst& pc)
+{
+    constexpr bool kDepth = ZTest || ZWrite;
+    constexpr bool kRgb = C == Col::Gouraud;
+
+    const int x0 = left.value[kX] >> 8;
+    const int count = (right.value[kX] >> 8) - x0 + 1;
+    if (count <= 0)
+        return;
+    std::uint16_t* const c = colourRow + x0;
+    std::uint16_t* const z = depthRow + x0;
+
+    if constexpr (T == Tex::None && C == Col::Flat && !kDepth) {
+        std::fill_n(c, count, pc.flatPixel);
+        return;
+    }
+    const std::int32_t* lv = left.value;
+    if (count == 1) {
+        onePixel<T, C, ZTest, ZWrite>(c, z, lv, pc);
+        return;
+    }
+
+    alignas(16) std::int32_t step[kLanes];
+    exactSteps<kRgb, kDepth || T == Tex::Perspective, T != Tex::None>(right.value, lv, count, step);
+
+    // Texel coordinates in 8.8, kept unsigned so they wrap like the texture does.
+    std::uint32_t s = 0, t = 0;
+    std::int32_t ds = 0, dt = 0;
+    std::int32_t u = lv[kU], v = lv[kV], q = lv[kQ];
+    if constexpr (T == Tex::Perspective) {
+        s = texelAt(u, q);
+        t = texelAt(v, q);
+    } else if constexpr (T == Tex::Affine) {
+        s = static_cast<std::uint32_t>(u);
+        t = static_cast<std::uint32_t>(v);
+        ds = step[kU];
+        dt = step[kV];
+    }
+    // The texel steps of the next block of k pixels, as in the reference. (Copies in
+    // locals: the vector stores of the loops may alias any memory.)
+    const std::int32_t du = step[kU], dv = step[kV], dq = step[kQ];
+    auto blockSteps = [&](int k, bool last) __attribute__((always_inline)) {
+        u = wrapAdd(u, wrapMul(du, k));
+        v = wrapAdd(v, wrapMul(dv, k));
+        q += dq * k;
+        const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
+        const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
+        ds = last ? sd / k : sd >> 3;
+        dt = last ? td / k : td >> 3;
+    };
+
+    // The lanes are built from the edge's and the steps' vectors without a detour through
+    // scalars.
+    Lanes l;
+    const __m128i loValue = load4(lv), hiValue = load4(lv + 4);
+    const __m128i loStep = load4(step), hiStep = load4(step + 4);
+    if constexpr (kDepth) {
+        // Depth times 256: pixel i of the first four is d + i * dd.
+        const __m128i dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
+        const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dd, 4), _mm_slli_si128(dd, 8)),
+                                           _mm_slli_si128(dd, 12));
+        l.depthLo = _mm_add_epi32(_mm_slli_epi32(_mm_shuffle_epi32(hiValue, 0), 8), ramp);
+        l.depthHi = _mm_add_epi32(l.depthLo, _mm_slli_epi32(dd, 2));
+        l.depthStep = _mm_slli_epi32(dd, 3);
+    }
+    auto ramp16 = [&](__m128i base, __m128i per, __m128i& lanes, __m128i& eight)
+        __attribute__((always_inline)) {
+        lanes = _mm_add_epi16(base, _mm_mullo_epi16(per, laneIndex()));
+        eight = _mm_slli_epi16(per, 3);
+    };
+    if constexpr (kRgb) {
+        ramp16(broadcast16<0>(loValue), broadcast16<0>(loStep), l.red, l.redStep);
+        ramp16(broadcast16<1>(loValue), broadcast16<1>(loStep), l.green, l.greenStep);
+        ramp16(broadcast16<2>(loValue), broadcast16<2>(loStep), l.blue, l.blueStep);
+    }
+    if constexpr (T == Tex::Affine) {
+        ramp16(broadcast16<2>(hiValue), broadcast16<2>(hiStep), l.s, l.sStep);
+        ramp16(broadcast16<3>(hiValue), broadcast16<3>(hiStep), l.t, l.tStep);
+    }
+    constexpr bool kRunningTex = T == Tex::Affine;
+    int i = 0;
+    for (; count - i > 8; i += 8) {
+        if constexpr (T == Tex::Perspective) {
+            blockSteps(8, false);
+            l.s = lanes16(static_cast<std::int32_t>(s), ds);
+            l.t = lanes16(static_cast<std::int32_t>(t), dt);
+            s += 8 * static_cast<std::uint32_t>(ds);
+            t += 8 * static_cast<std::uint32_t>(dt);
+        }
+        block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
+        l.advance(kDepth, kRgb, kRunningTex);
+    }
+    const int k = count - i;
+    if constexpr (T == Tex::Perspective) {
+        blockSteps(k, true);
+        l.s = lanes16(static_cast<std::int32_t>(s), ds);
+        l.t = lanes16(static_cast<std::int32_t>(t), dt);
+    }
+    if (k == 8)
+        block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
+    else
+        block8<T, C, ZTest, ZWrite, false>(
+            c + i, z + i, l, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes[k].data())), pc);
+}
+
+// The edge walk of referenceWalk with the fast spans.
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, const PolyConst& pc)
+{
+    constexpr bool kDepthQ = ZTest || ZWrite || T == Tex::Perspective;
+    constexpr bool kUv = T != Tex::None;
+
+    const Prepared& start = pv[top];
+    Edge e[2];
+    for (Edge& edge : e) {
+        store4(edge.value, load4(start.lane));
+        store4(edge.value + 4, load4(start.lane + 4));
+        store4(edge.step, _mm_setzero_si128());
+        store4(edge.step + 4, _mm_setzero_si128());
+        edge.endRow = start.row;
+        edge.index = top;
+    }
+
+    int row = start.row;
+    int advances = 0;
+    std::uint16_t* colourRow = surface.colour + static_cast<std::ptrdiff_t>(row) * surface.pitch;
+    std::uint16_t* depthRow = surface.depth + static_cast<std::ptrdiff_t>(row) * surface.pitch;
+
+    for (;;) {
+        for (int k = 0; k < 2; ++k) {
+            Edge& edge = e[k];
+            while (row >= edge.endRow) {
+                if (advances == n)
+                    return;
+                ++advances;
+                const int next = k == 0 ? (edge.index == 0 ? n - 1 : edge.index - 1)
+                                        : (edge.index == n - 1 ? 0 : edge.index + 1);
+                const Prepared& p = pv[next];
+                edge.index = next;
+                edge.endRow = p.row;
+                const int h = p.row - row + 1;
+                if (h <= 0)
+                    continue;
+                if (h == 1) {
+                    // The whole difference is the step; U and V wrap as 32-bit sums do.
+                    store4(edge.step, _mm_sub_epi32(load4(p.lane), load4(edge.value)));
+                    store4(edge.step + 4, _mm_sub_epi32(load4(p.lane + 4), load4(edge.value + 4)));
+                } else {
+                    exactSteps<true, kDepthQ, kUv>(p.lane, edge.value, h, edge.step);
+                }
+                store4(edge.value, _mm_add_epi32(load4(edge.value), load4(edge.step)));
+                store4(edge.value + 4, _mm_add_epi32(load4(edge.value + 4), load4(edge.step + 4)));
+            }
+        }
+
+        const int stop = std::min(e[0].endRow, e[1].endRow);
+        for (; row < stop; ++row) {
+            const bool zeroLeft = e[0].value[kX] < e[1].value[kX];
+            fastSpan<T, C, ZTest, ZWrite>(colourRow, depthRow, e[zeroLeft ? 0 : 1],
+                                          e[zeroLeft ? 1 : 0], pc);
+            for (Edge& edge : e) {
+                store4(edge.value, _mm_add_epi32(load4(edge.value), load4(edge.step)));
+                store4(edge.value + 4, _mm_add_epi32(load4(edge.value + 4), load4(edge.step + 4)));
+            }
+            colourRow += surface.pitch;
+            depthRow += surface.pitch;
+        }
+    }
+}
+
 using WalkFn = void (*)(const RasterSurface&, const Prepared*, int, int, const PolyConst&);
 
 // The span loops by texturing, colour mode and depth options (bit 0: no depth test, bit 1: no
-// depth write). Untextured texture-only polygons have no loop: they draw nothing. Simd picks
+// depth write). Untextured texture-only polygons have no loop: they draw nothing. Fast picks
 // the loops that do eight pixels at a time; the others are the plain reference.
-template <bool Simd, Tex T, Col C>
+template <bool Fast, Tex T, Col C>
 constexpr std::array<WalkFn, 4> depthVariants()
 {
-    return {&walk<Simd, T, C, true, true>, &walk<Simd, T, C, false, true>,
-            &walk<Simd, T, C, true, false>, &walk<Simd, T, C, false, false>};
+    if constexpr (Fast)
+        return {&fastWalk<T, C, true, true>, &fastWalk<T, C, false, true>,
+                &fastWalk<T, C, true, false>, &fastWalk<T, C, false, false>};
+    else
+        return {&referenceWalk<T, C, true, true>, &referenceWalk<T, C, false, true>,
+                &referenceWalk<T, C, true, false>, &referenceWalk<T, C, false, false>};
 }
 
-template <bool Simd, Tex T>
+template <bool Fast, Tex T>
 constexpr std::array<std::array<WalkFn, 4>, 3> colourVariants()
 {
     if constexpr (T == Tex::None)
-        return {depthVariants<Simd, T, Col::Gouraud>(), depthVariants<Simd, T, Col::Flat>(),
+        return {depthVariants<Fast, T, Col::Gouraud>(), depthVariants<Fast, T, Col::Flat>(),
                 std::array<WalkFn, 4>{}};
     else
-        return {depthVariants<Simd, T, Col::Gouraud>(), depthVariants<Simd, T, Col::Flat>(),
-                depthVariants<Simd, T, Col::TextureOnly>()};
+        return {depthVariants<Fast, T, Col::Gouraud>(), depthVariants<Fast, T, Col::Flat>(),
+                depthVariants<Fast, T, Col::TextureOnly>()};
 }
 
 using WalkTable = std::array<std::array<std::array<WalkFn, 4>, 3>, 3>;
 
-template <bool Simd>
+template <bool Fast>
 constexpr WalkTable walkTable()
 {
-    return {colourVariants<Simd, Tex::None>(), colourVariants<Simd, Tex::Perspective>(),
-            colourVariants<Simd, Tex::Affine>()};
+    return {colourVariants<Fast, Tex::None>(), colourVariants<Fast, Tex::Perspective>(),
+            colourVariants<Fast, Tex::Affine>()};
 }
 
 constexpr WalkTable kWalkers = walkTable<true>();
@@ -603,30 +837,31 @@ void fill(const WalkTable& walkers, const RasterSurface& surface,
     for (int i = 0; i < n; ++i) {
         const ScreenVertex& sv = *vertices[i];
         Prepared& p = pv[i];
+        std::int32_t* lane = p.lane;
         p.row = static_cast<int>(clampTo(sv.y, 0.0f, maxY));
-        p.x = std::min(fixX(clampTo(sv.x, 0.0f, maxX)), maxFixX);
-        p.d = fixDepth(clampZ(sv.z)) + surface.depthBias;
-        p.r = channel(sv.colour, 16);
-        p.g = channel(sv.colour, 8);
-        p.b = channel(sv.colour, 0);
-        p.q = 0;
-        p.u = 0;
-        p.v = 0;
+        lane[kX] = std::min(fixX(clampTo(sv.x, 0.0f, maxX)), maxFixX);
+        lane[kD] = fixDepth(clampZ(sv.z)) + surface.depthBias;
+        lane[kR] = channel(sv.colour, 16);
+        lane[kG] = channel(sv.colour, 8);
+        lane[kB] = channel(sv.colour, 0);
+        lane[kQ] = 0;
+        lane[kU] = 0;
+        lane[kV] = 0;
         if (tex == Tex::Perspective) {
             if (i == top) {
-                p.q = 0x40080;
-                p.u = toInt(texW * sv.u * 262144.0f + 128.0f);
-                p.v = toInt(texH * sv.v * 262144.0f + 128.0f);
+                lane[kQ] = 0x40080;
+                lane[kU] = toInt(texW * sv.u * 262144.0f + 128.0f);
+                lane[kV] = toInt(texH * sv.v * 262144.0f + 128.0f);
             } else {
                 const float q = sv.rhw * rhwScale;
                 // Q stays positive so the span's divisions are always defined.
-                p.q = std::max(toInt(q * 256.0f + 128.0f), 1);
-                p.u = toInt(texW * sv.u * q * 256.0f + 128.0f);
-                p.v = toInt(texH * sv.v * q * 256.0f + 128.0f);
+                lane[kQ] = std::max(toInt(q * 256.0f + 128.0f), 1);
+                lane[kU] = toInt(texW * sv.u * q * 256.0f + 128.0f);
+                lane[kV] = toInt(texH * sv.v * q * 256.0f + 128.0f);
             }
         } else if (tex == Tex::Affine) {
-            p.u = toInt(texW * sv.u * 256.0f + 128.0f);
-            p.v = toInt(texH * sv.v * 256.0f + 128.0f);
+            lane[kU] = toInt(texW * sv.u * 256.0f + 128.0f);
+            lane[kV] = toInt(texH * sv.v * 256.0f + 128.0f);
         }
     }
 

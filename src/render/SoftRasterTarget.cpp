@@ -118,12 +118,7 @@ void SoftRasterTarget::fillColour(std::uint32_t word)
 {
     const auto pixel = static_cast<std::uint16_t>(((word >> 9) & 0x7C00) | ((word >> 6) & 0x3E0)
                                                   | ((word >> 3) & 0x1F));
-    colour_[0] = pixel;
-    // Fill by doubling: each copy repeats everything filled so far.
-    auto* bytes = reinterpret_cast<unsigned char*>(colour_.get());
-    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 2;
-    for (std::size_t filled = 2; filled < size; filled *= 2)
-        std::memcpy(bytes + filled, bytes, std::min(filled, size - filled));
+    std::fill_n(colour_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), pixel);
 }
 
 TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)

@@ -60,6 +60,11 @@ public:
     static void expandToRgb(const std::uint16_t* pixels, int width, int height, int pitch,
                             std::vector<std::uint8_t>& rgb);
 
+protected:
+    // Exchanges the colour buffer with another of width * height + kRasterPadding pixels.
+    void swapColourBuffer(std::unique_ptr<std::uint16_t[]>& other) { colour_.swap(other); }
+    std::uint16_t* writableColourBuffer() { return colour_.get(); }
+
 private:
     void clearDepthStep();
     void fillColour(std::uint32_t word);

@@ -233,6 +233,23 @@ TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
     }
 }
 
+// --stats says which renderer the automatic choice took and why; a named renderer needs no
+// such line.
+TEST_F(EndToEnd, StatsSayWhichRendererAutoChoseAndWhy) {
+    Outcome run = tessary("--headless --step 16 --frames 2 --stats --data " +
+                          std::string(TESSARY_BINARY_DIR));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.out, "\n"), 1) << run.out;
+    const bool soft = count(run.out, ", auto chose soft: ") == 1;
+    const bool gl = count(run.out, ", auto chose gl: ") == 1;
+    EXPECT_NE(soft, gl) << run.out;
+    EXPECT_EQ(count(run.out, soft ? "renderer soft" : "renderer gl"), 1) << run.out;
+    run = tessary("--headless --step 16 --frames 2 --stats --renderer soft --data " +
+                  std::string(TESSARY_BINARY_DIR));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.out, "auto chose"), 0) << run.out;
+}
+
 TEST_F(EndToEnd, HelpAndVersion) {
     Outcome run = tessary("--help");
     EXPECT_EQ(run.status, 0);

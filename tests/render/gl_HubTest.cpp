@@ -2,6 +2,7 @@
 // particular renderer was asked for.
 
 #include "app/DeviceHub.h"
+#include "render/D3DRenderer.h"
 #include "gl_Support.h"
 
 namespace tessary {
@@ -52,6 +53,52 @@ TEST(GlHub, FallsBackOnlyForNoName) {
         const auto frame = gltest::readBack(*renderer);
         ASSERT_GT(frame.width, 0) << label;
         EXPECT_NEAR(frame.at(10, 10)[0], 128, 4) << label;
+    }
+}
+
+TEST(GlHub, SoftwareDriversAreToldApart) {
+    const struct {
+        const char* driver;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 SWRast", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(D3DRenderer::isSoftwareDriver(c.driver), c.software) << c.driver;
+}
+
+// The automatic choice takes OpenGL on a hardware driver and the software renderer on a
+// software driver or without OpenGL, and says which and why in one line.
+TEST(GlHub, AutomaticChoicePrefersSoftwareOverASoftwareDriver) {
+    gltest::HookGuard guard;
+    auto window = gltest::makeWindow();
+    ASSERT_TRUE(window);
+    std::string driver;
+    {
+        D3DRenderer probe;
+        ASSERT_EQ(probe.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
+        driver = probe.driverName();
+    }
+    ASSERT_FALSE(driver.empty());
+    const bool software = D3DRenderer::isSoftwareDriver(driver);
+
+    for (const D3D8Failure failure : {D3D8Failure::None, D3D8Failure::CreateDevice}) {
+        platform::d3d8TestHooks().failAt = failure;
+        DeviceHub hub;
+        hub.setWindow(window.get());
+        std::string reason;
+        RenderDevice* renderer = hub.createAutomaticRenderer("Window 640 360 16", reason);
+        ASSERT_NE(renderer, nullptr);
+        const std::string expected = failure == D3D8Failure::None && !software ? "gl" : "soft";
+        EXPECT_EQ(renderer->name(), expected) << driver;
+        EXPECT_EQ(reason.rfind("auto chose " + expected + ": ", 0), 0u) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        EXPECT_EQ(reason.find(driver) != std::string::npos, failure == D3D8Failure::None) << reason;
     }
 }
 
