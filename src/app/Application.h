@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/PacingStats.h"
 #include "model/Vector.h"
+#include "scene/GameObject.h"
 
 #include <cstdint>
 #include <map>
@@ -23,7 +24,7 @@ class SoundDevice;
 class View;
 struct HitPlane;
 
-using PositionTable = std::map<GameObject*, Vector>;
+using PositionTable = std::map<ObjectKey, Vector>;
 
 // The one object that lives for the whole run: window, device hub, view, the game objects and
 // their lists, the two position tables and the music stream.

@@ -34,7 +34,7 @@ Matrix Camera::lookAt(const Vector& eye, const Vector& target) {
     return m;
 }
 
-float Camera::fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera,
+float Camera::fitFov(const std::map<ObjectKey, Vector>& positions, const Matrix& worldToCamera,
                      bool fitAll) {
     float q = 0.0f;
     for (const auto& [object, p] : positions) {

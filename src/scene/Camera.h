@@ -23,7 +23,7 @@ public:
     // Positions at or behind the eye are left out.
     // Positions at or behind the eye are left out. With fitAll the sizes of the offsets count,
     // so a position off to the left or below the line of sight is framed as well.
-    static float fitFov(const std::map<GameObject*, Vector>& positions, const Matrix& worldToCamera,
+    static float fitFov(const std::map<ObjectKey, Vector>& positions, const Matrix& worldToCamera,
                         bool fitAll = false);
 
     const Matrix& transform() const { return transform_; }

@@ -25,7 +25,7 @@ public:
     static constexpr std::uint32_t Draw = 0x2;    // gets draw every frame
     static constexpr std::uint32_t Solid = 0x8;   // answers world sweeps
 
-    GameObject() = default;
+    GameObject() : serial_(++lastSerial_) {}
     virtual ~GameObject() = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -50,9 +50,25 @@ public:
     // Changes the membership flags, keeping the application's lists in step.
     void setFlags(std::uint32_t flags);
     std::uint32_t flags() const { return flags_; }
+    // Objects are numbered in the order they are made; what is kept per object and walked in
+    // order (the position tables) goes by this number, so the order never depends on where
+    // the heap happened to put an object.
+    std::uint64_t serial() const { return serial_; }
 
 private:
+    static inline std::uint64_t lastSerial_ = 0;
     std::uint32_t flags_ = 0;
+    std::uint64_t serial_;
+};
+
+// Keys a table by object in the order the objects were made. Only the serial is compared, so
+// an entry may outlive its object.
+struct ObjectKey {
+    ObjectKey(const GameObject* o) : object(o), serial(o ? o->serial() : 0) {}  // NOLINT: implicit by design
+    bool operator<(const ObjectKey& other) const { return serial < other.serial; }
+
+    const GameObject* object;
+    std::uint64_t serial;
 };
 
 // The create of every concrete class: a new T configured with params, or null when T rejects

@@ -169,6 +169,21 @@ TEST_F(ApplicationTest, PositionsReportedInAFrameAreSeenTheFrameAfter) {
     EXPECT_EQ(seen.back(), -1.0f);
 }
 
+TEST_F(ApplicationTest, PositionTablesGoInTheOrderObjectsWereMadeNotByAddress) {
+    // Made from the highest address down: an address order would walk them backwards, and
+    // the camera's float sum of positions would then depend on where the heap put objects.
+    alignas(GameObject) unsigned char storage[3][sizeof(GameObject)];
+    GameObject* made[3];
+    for (int i = 0; i < 3; ++i) made[i] = new (storage[2 - i]) GameObject;
+    for (int i = 2; i >= 0; --i) app.reportPosition(made[i], Vector{static_cast<float>(i), 0, 0});
+    app.updateScene(0.0f);
+    std::vector<const GameObject*> order;
+    for (const auto& [key, position] : app.frontPositions()) order.push_back(key.object);
+    EXPECT_EQ(order, (std::vector<const GameObject*>{made[0], made[1], made[2]}));
+    app.clearPositions();
+    for (GameObject* object : made) object->~GameObject();
+}
+
 TEST_F(ApplicationTest, RemovalDestroysOnceAtTheNextUpdate) {
     auto* a = new Probe("a", &log, GameObject::Update | GameObject::Draw);
     app.addObject(a);

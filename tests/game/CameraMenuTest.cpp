@@ -31,11 +31,12 @@ TEST(Camera, LookAtKeepsTheAxesUnnormalised) {
 }
 
 TEST(Camera, FieldOfViewFitsEveryCharacterInFront) {
-    GameObject* a = reinterpret_cast<GameObject*>(0x10);
-    GameObject* b = reinterpret_cast<GameObject*>(0x20);
+    GameObject first, second;
+    GameObject* a = &first;
+    GameObject* b = &second;
     const Matrix I = Matrix::identity();
     struct Case {
-        std::map<GameObject*, Vector> positions;
+        std::map<ObjectKey, Vector> positions;
         float fov;
     } cases[] = {
         {{{a, {0, 0, 100}}}, 0.77050737f},
@@ -49,20 +50,21 @@ TEST(Camera, FieldOfViewFitsEveryCharacterInFront) {
 }
 
 TEST(Camera, FitAllFramesPositionsOnTheLeftAndBelowToo) {
-    GameObject* a = reinterpret_cast<GameObject*>(0x10);
+    GameObject only;
+    GameObject* a = &only;
     const Matrix I = Matrix::identity();
     const auto fov = [](float q) { return static_cast<float>(2 * std::atan(q * 1.77777779) + 0.08727638589011298); };
     // Left of and below the line of sight: the signed offsets ask for nothing wider than the
     // floor; their sizes do.
-    const std::map<GameObject*, Vector> leftBelow{{a, {-80, -60, 100}}};
+    const std::map<ObjectKey, Vector> leftBelow{{a, {-80, -60, 100}}};
     EXPECT_NEAR(Camera::fitFov(leftBelow, I), 0.5236583f, 1e-6f);
     EXPECT_NEAR(Camera::fitFov(leftBelow, I, true), fov(1.0f), 1e-6f);
     // On the right and above both agree.
-    const std::map<GameObject*, Vector> rightAbove{{a, {80, 60, 100}}};
+    const std::map<ObjectKey, Vector> rightAbove{{a, {80, 60, 100}}};
     EXPECT_NEAR(Camera::fitFov(rightAbove, I, true), Camera::fitFov(rightAbove, I), 1e-6f);
     // A lone figure in the middle: framing every side keeps 50 degrees, so the whole figure and
     // its marker stay in view; the classic camera keeps its 30-degree floor.
-    const std::map<GameObject*, Vector> alone{{a, {0, 0, 250}}};
+    const std::map<ObjectKey, Vector> alone{{a, {0, 0, 250}}};
     EXPECT_NEAR(Camera::fitFov(alone, I), 0.5236583f, 1e-6f);
     EXPECT_NEAR(Camera::fitFov(alone, I, true), 50 * 3.14159265f / 180, 1e-6f);
 }
