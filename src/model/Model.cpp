@@ -138,15 +138,59 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     root->compose(Matrix::identity());
 
-    for (const AseNode& node : scene.nodes) {
-        auto mesh = std::make_unique<Mesh>();
-        if (!mesh->build(node, scene.materials, root, file)) continue;
-        for (FaceGroup& g : mesh->groups)
-            if (!g.textureName.empty() && hub) g.texture = hub->getTexture(g.textureName);
-        meshes.push_back(std::move(mesh));
+    // A mesh depends on its node and on the bones it finds from the root, which the scenes built
+    // before have shaped as well: the hub keeps the meshes under the whole sequence of names.
+    if (!builtScenes.empty()) builtScenes += '\n';
+    builtScenes += file;
+    auto bindTextures = [hub](Mesh& mesh) {
+        for (size_t g = 0; g < mesh.data->groups.size(); ++g) {
+            const std::string& name = mesh.data->groups[g].textureName;
+            if (!name.empty() && hub) mesh.textures[g] = hub->getTexture(name);
+        }
+    };
+    if (std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr) {
+        for (const BuiltScene::Piece& piece : built->meshes) {
+            std::vector<Bone*> boneOfRef;
+            boneOfRef.reserve(piece.boneSlots.size());
+            for (std::int32_t slot : piece.boneSlots) boneOfRef.push_back(boneAt(slot));
+            meshes.push_back(std::make_unique<Mesh>(piece.data, std::move(boneOfRef)));
+            bindTextures(*meshes.back());
+        }
+    } else {
+        auto fresh = std::make_shared<BuiltScene>();
+        for (const AseNode& node : scene.nodes) {
+            auto mesh = std::make_unique<Mesh>();
+            if (!mesh->build(node, scene.materials, root, file)) continue;
+            BuiltScene::Piece& piece = fresh->meshes.emplace_back();
+            piece.data = mesh->data;
+            for (const Bone* bone : mesh->bones) piece.boneSlots.push_back(boneSlot(bone));
+            bindTextures(*mesh);
+            meshes.push_back(std::move(mesh));
+        }
+        if (hub) hub->keepBuiltScene(builtScenes, std::move(fresh));
     }
     root = root->prune();
     return 0;
+}
+
+std::int32_t Model::boneSlot(const Bone* bone) const {
+    std::int32_t base = 0;
+    const std::less<const Bone*> before;
+    for (const std::vector<Bone>& store : boneStores) {
+        const Bone* first = store.data();
+        if (!before(bone, first) && before(bone, first + store.size()))
+            return base + static_cast<std::int32_t>(bone - first);
+        base += static_cast<std::int32_t>(store.size());
+    }
+    return -1;  // not reached: meshes bind only to bones found from the model's own root
+}
+
+Bone* Model::boneAt(std::int32_t slot) {
+    for (std::vector<Bone>& store : boneStores) {
+        if (slot < static_cast<std::int32_t>(store.size())) return &store[slot];
+        slot -= static_cast<std::int32_t>(store.size());
+    }
+    return nullptr;
 }
 
 void Model::addMotion(std::string_view name, float start, float end) {
@@ -175,10 +219,11 @@ void Model::draw(View& view, std::uint32_t flags) {
     const Matrix c = transform * view.viewMatrix();
     root->compose(c);
     for (const std::unique_ptr<Mesh>& mesh : meshes) {
+        const Vector& lo = mesh->data->boxMin;
+        const Vector& hi = mesh->data->boxMax;
         bool inside = true;
         for (int i = 0; i < 8 && inside; ++i) {
-            Vector corner{(i & 1) ? mesh->boxMin.x : mesh->boxMax.x, (i & 2) ? mesh->boxMin.y : mesh->boxMax.y,
-                          (i & 4) ? mesh->boxMin.z : mesh->boxMax.z};
+            Vector corner{(i & 1) ? lo.x : hi.x, (i & 2) ? lo.y : hi.y, (i & 4) ? lo.z : hi.z};
             Vector p = transformPoint(corner, c);
             for (int k = 0; k < 6 && inside; ++k) {
                 const ClipPlane& pl = view.plane(k);
