@@ -106,6 +106,13 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     const int n = scene.nodeCount();
     if (n == 0) return 0;
+    // Meshes depend on their nodes and on the bones they find from the root, which the scenes
+    // built before have shaped as well: the hub keeps what a build makes under the whole
+    // sequence of names.
+    if (!builtScenes.empty()) builtScenes += '\n';
+    builtScenes += file;
+    const std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr;
+    const std::shared_ptr<BuiltScene> fresh = built ? nullptr : std::make_shared<BuiltScene>();
     std::vector<Bone>& bones = boneStores.emplace_back(n);
     std::vector<Matrix> world(n);
     for (int i = 0; i < n; ++i) {
@@ -114,7 +121,12 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
         std::memcpy(m.m, node.transform, sizeof m.m);
         world[i] = axisSwap(m);
         std::memcpy(bones[i].name, node.name, strnlen(node.name, sizeof bones[i].name - 1));
-        bones[i].buildTracks(node.positionKeys, node.rotationKeys, length);
+        if (built) {
+            bones[i].setTracks(built->tracks[i]);
+        } else {
+            bones[i].buildTracks(node.positionKeys, node.rotationKeys, length);
+            fresh->tracks.push_back(bones[i].tracks);
+        }
     }
 
     std::vector<int> parent = parentsOf(scene, file);
@@ -138,17 +150,13 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     root->compose(Matrix::identity());
 
-    // A mesh depends on its node and on the bones it finds from the root, which the scenes built
-    // before have shaped as well: the hub keeps the meshes under the whole sequence of names.
-    if (!builtScenes.empty()) builtScenes += '\n';
-    builtScenes += file;
     auto bindTextures = [hub](Mesh& mesh) {
         for (size_t g = 0; g < mesh.data->groups.size(); ++g) {
             const std::string& name = mesh.data->groups[g].textureName;
             if (!name.empty() && hub) mesh.textures[g] = hub->getTexture(name);
         }
     };
-    if (std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr) {
+    if (built) {
         for (const BuiltScene::Piece& piece : built->meshes) {
             std::vector<Bone*> boneOfRef;
             boneOfRef.reserve(piece.boneSlots.size());
@@ -157,7 +165,6 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
             bindTextures(*meshes.back());
         }
     } else {
-        auto fresh = std::make_shared<BuiltScene>();
         for (const AseNode& node : scene.nodes) {
             auto mesh = std::make_unique<Mesh>();
             if (!mesh->build(node, scene.materials, root, file)) continue;
@@ -167,7 +174,7 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
             bindTextures(*mesh);
             meshes.push_back(std::move(mesh));
         }
-        if (hub) hub->keepBuiltScene(builtScenes, std::move(fresh));
+        if (hub) hub->keepBuiltScene(builtScenes, fresh);
     }
     root = root->prune();
     return 0;

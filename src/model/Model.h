@@ -21,9 +21,10 @@ struct MotionRange {
     float end = 0.0f;
 };
 
-// The meshes one scene build made, shared by every model that builds the same files in the same
-// order (the bones a mesh binds to depend on the scenes built before it into the model).
+// The bone tracks and meshes one scene build made, shared by every model that builds the same
+// files in the same order (the bones a mesh binds to depend on the scenes built before it).
 struct BuiltScene {
+    std::vector<std::shared_ptr<const BoneTracks>> tracks;  // per node
     struct Piece {
         std::shared_ptr<const MeshData> data;
         // Per bone reference: the bone's index among the model's bones, counted over the bone

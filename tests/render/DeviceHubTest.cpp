@@ -185,6 +185,7 @@ TEST_F(DeviceHubTest, ModelsShareBuiltMeshesOnlyAfterTheSameScenes) {
         EXPECT_EQ(rigged[i]->meshes[1]->bones[0], &rigged[i]->boneStores[0][1]);
     }
     EXPECT_EQ(alone[0]->meshes[0]->data, alone[1]->meshes[0]->data);
+    EXPECT_EQ(alone[0]->boneStores[0][0].tracks, alone[1]->boneStores[0][0].tracks);
     EXPECT_EQ(rigged[0]->meshes[1]->data, rigged[1]->meshes[1]->data);
     EXPECT_NE(alone[0]->meshes[0]->data, rigged[0]->meshes[1]->data);
     EXPECT_EQ(hub.modelFiles().scenesBuilt(), 3);  // tri.ase, rig.ase, then tri.ase after rig.ase
