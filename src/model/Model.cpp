@@ -111,7 +111,10 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     // sequence of names.
     if (!builtScenes.empty()) builtScenes += '\n';
     builtScenes += file;
-    const std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr;
+    std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr;
+    // Built entries retire no later than their scenes; should a scene still be read again
+    // (changed on disk) with another node count, the old tracks and bone slots would not fit.
+    if (built && built->tracks.size() != static_cast<size_t>(n)) built = nullptr;
     const std::shared_ptr<BuiltScene> fresh = built ? nullptr : std::make_shared<BuiltScene>();
     std::vector<Bone>& bones = boneStores.emplace_back(n);
     std::vector<Matrix> world(n);
