@@ -80,6 +80,11 @@ public:
     std::shared_ptr<const ModelDescription> description(std::string_view name) {
         return modelFiles_->description(name);
     }
+    // Meshes built from a sequence of scene names, shared by the models built from it.
+    std::shared_ptr<const BuiltScene> builtScene(std::string_view scenes) { return modelFiles_->builtScene(scenes); }
+    void keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) {
+        modelFiles_->keepBuiltScene(scenes, std::move(built));
+    }
     // Called once per update: parsed files nobody asked for in more than `grace` calls go.
     void retireModelFiles(std::int32_t grace) { modelFiles_->retire(grace); }
     const ModelFileCache& modelFiles() const { return *modelFiles_; }

@@ -32,9 +32,22 @@ std::shared_ptr<const ModelDescription> ModelFileCache::description(std::string_
     return get(descriptions_, name);
 }
 
+std::shared_ptr<const BuiltScene> ModelFileCache::builtScene(std::string_view scenes) {
+    auto found = built_.find(scenes);
+    if (found == built_.end()) return nullptr;
+    found->second.idle = 0;
+    return found->second.value;
+}
+
+void ModelFileCache::keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) {
+    ++scenesBuilt_;
+    built_.insert_or_assign(std::string(scenes), Entry<BuiltScene>{std::move(built), 0});
+}
+
 void ModelFileCache::retire(std::int32_t grace) {
     age(scenes_, grace);
     age(descriptions_, grace);
+    age(built_, grace);
 }
 
 }  // namespace tessary

@@ -36,7 +36,7 @@ void buildTrack(std::vector<Key>& track, const std::vector<Source>& source, floa
 // The key at or before t, found by binary search; clamps t into the track. Returns the index
 // and the fraction towards the next key, or fraction 0 on an exact key.
 template <typename Key>
-int locate(const std::vector<Key>& keys, float& t, float& f) {
+int locate(std::span<const Key> keys, float& t, float& f) {
     int n = static_cast<int>(keys.size());
     f = 0.0f;
     if (n == 1 || !(t > keys.front().time)) return 0;
@@ -59,12 +59,20 @@ int locate(const std::vector<Key>& keys, float& t, float& f) {
 
 void Bone::buildTracks(const std::vector<AsePosKey>& positions, const std::vector<AseRotKey>& rotations,
                        float length) {
-    buildTrack(positionKeys, positions, length, [](const AsePosKey& k) {
+    auto built = std::make_shared<BoneTracks>();
+    buildTrack(built->positionKeys, positions, length, [](const AsePosKey& k) {
         return PositionKey{k.time, axisSwap(Vector{k.x, k.y, k.z})};
     });
-    buildTrack(rotationKeys, rotations, length, [](const AseRotKey& k) {
+    buildTrack(built->rotationKeys, rotations, length, [](const AseRotKey& k) {
         return RotationKey{k.time, aseAxisAngleToQuaternion(k.axisX, k.axisY, k.axisZ, k.angle)};
     });
+    setTracks(std::move(built));
+}
+
+void Bone::setTracks(std::shared_ptr<const BoneTracks> shared) {
+    tracks = std::move(shared);
+    positionKeys = tracks->positionKeys;
+    rotationKeys = tracks->rotationKeys;
 }
 
 Vector Bone::samplePosition(float t) const {

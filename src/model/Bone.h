@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "model/AseScene.h"
@@ -18,12 +20,20 @@ struct RotationKey {
     Quaternion rotation;  // relative to the parent
 };
 
+// A bone's keys on the scene's timeline. They never change once built, so the bones of every
+// model built from the same scene share them.
+struct BoneTracks {
+    std::vector<PositionKey> positionKeys;
+    std::vector<RotationKey> rotationKeys;
+};
+
 // One node of a model's skeleton, with its position and rotation tracks on the scene's
 // timeline. Bones live in stores owned by the model; the links never own.
 class Bone {
 public:
-    std::vector<PositionKey> positionKeys;  // empty: no position track
-    std::vector<RotationKey> rotationKeys;  // empty: no rotation track
+    std::shared_ptr<const BoneTracks> tracks;  // null until tracks are built or set
+    std::span<const PositionKey> positionKeys;  // the tracks' keys; empty: no position track
+    std::span<const RotationKey> rotationKeys;  // empty: no rotation track
     char name[32] = {};
     bool used = false;  // a mesh binds vertices to it; keeps it through pruning
     Matrix composed = Matrix::identity();  // bone space to the space of the last composition
@@ -35,6 +45,7 @@ public:
     // at 0 and ends at the timeline length.
     void buildTracks(const std::vector<AsePosKey>& positions, const std::vector<AseRotKey>& rotations,
                      float length);
+    void setTracks(std::shared_ptr<const BoneTracks> shared);
 
     // Times outside a track are clamped to its first and last keys.
     Vector samplePosition(float t) const;

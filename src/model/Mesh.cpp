@@ -90,11 +90,17 @@ std::string textureNameOf(const char* bitmap) {
 
 ClipVertex* Mesh::vertexBuffer() { return sharedVertices().data(); }
 
+MeshScratch& Mesh::scratch() {
+    static MeshScratch shared;
+    return shared;
+}
+
 void Mesh::reserveVertices(int count) {
     if (count > static_cast<int>(sharedVertices().size())) sharedVertices().resize(count);
 }
 
-bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file) {
+bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file,
+                     std::vector<Bone*>& bones) {
     for (const char* part : {"Bip", "bip", "Bone", "bone"})
         if (std::strstr(node.name, part)) return false;
     if (node.vertices.empty()) return false;
@@ -180,7 +186,6 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
     for (size_t i = 0; i < normalList.size(); ++i) normals[i] = {normalList[i][0], normalList[i][1], normalList[i][2]};
     textured = hasTex;
     texCoords = std::move(texList);
-    cornerLight.assign(corners.size(), 0.0f);
 
     // Bone references in order of first use. A vertex without weights, or whose weights name a
     // bone the skeleton lacks, is bound to the node's own bone.
@@ -252,13 +257,11 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
     }
     if (refNames.size() >= INFLUENCE_BLENDED) return refuse("more bones than a mesh can index");
 
-    boneRefs.resize(refNames.size());
+    bones.resize(refNames.size());
+    offsets.resize(refNames.size());
     for (size_t r = 0; r < refNames.size(); ++r) {
-        BoneRef& ref = boneRefs[r];
-        ref.bone = root->findByName(refNames[r].c_str());
-        ref.offset = affineInverse(ref.bone->composed);
-        ref.skin = ref.offset;
-        ref.bone->used = true;
+        bones[r] = root->findByName(refNames[r].c_str());
+        offsets[r] = affineInverse(bones[r]->composed);
     }
 
     // Face groups by material, in order of first use; faces keep their order within a group.
@@ -298,7 +301,27 @@ bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials,
         boxMin = {std::min(boxMin.x, p.x), std::min(boxMin.y, p.y), std::min(boxMin.z, p.z)};
         boxMax = {std::max(boxMax.x, p.x), std::max(boxMax.y, p.y), std::max(boxMax.z, p.z)};
     }
-    reserveVertices(vertexTotal);
+    return true;
+}
+
+Mesh::Mesh(std::shared_ptr<const MeshData> built, std::vector<Bone*> boneOfRef)
+    : data(std::move(built)), bones(std::move(boneOfRef)), textures(data->groups.size(), 0) {
+    for (Bone* bone : bones) bone->used = true;
+    reserveVertices(data->vertexCount());
+    MeshScratch& s = scratch();
+    if (bones.size() > s.skin.size()) {
+        s.skin.resize(bones.size());
+        s.light.resize(bones.size());
+    }
+    if (data->corners.size() > s.cornerLight.size()) s.cornerLight.resize(data->corners.size());
+    if (static_cast<size_t>(data->faceCount) > s.faceFlags.size()) s.faceFlags.resize(data->faceCount);
+}
+
+bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file) {
+    auto built = std::make_shared<MeshData>();
+    std::vector<Bone*> boneOfRef;
+    if (!built->build(node, materials, root, file, boneOfRef)) return false;
+    *this = Mesh(std::move(built), std::move(boneOfRef));
     return true;
 }
 
@@ -320,12 +343,14 @@ void Mesh::projectVertex(const View& view, ClipVertex& v, std::uint32_t flags) {
 }
 
 std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
-    for (BoneRef& ref : boneRefs) ref.skin = ref.offset * ref.bone->composed;
+    const MeshData& mesh = *data;
+    Matrix* skin = scratch().skin.data();
+    for (size_t r = 0; r < bones.size(); ++r) skin[r] = mesh.offsets[r] * bones[r]->composed;
     ClipVertex* buffer = vertexBuffer();
-    const int n = vertexCount();
+    const int n = mesh.vertexCount();
     Vector lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < n; ++i) {
-        Vector v = skinned(positions[i], i);
+        Vector v = skinned(mesh, mesh.positions[i], i, skin);
         ClipVertex& r = buffer[i];
         r.X = v.x;
         r.Y = v.y;
@@ -355,23 +380,25 @@ void Mesh::draw(View& view, std::uint32_t flags, int mode) {
 }
 
 void Mesh::drawPlain(View& view, std::uint32_t flags) {
+    const MeshData& mesh = *data;
     ClipVertex* buffer = vertexBuffer();
     const std::uint32_t mode = (flags & ~PF_VERTEX_COUNT) | 3;
-    for (const FaceGroup& g : groups) {
-        const std::int32_t* fc = &faceCorners[static_cast<size_t>(g.firstFace) * 3];
+    for (size_t gi = 0; gi < mesh.groups.size(); ++gi) {
+        const FaceGroup& g = mesh.groups[gi];
+        const std::int32_t* fc = &mesh.faceCorners[static_cast<size_t>(g.firstFace) * 3];
         for (int f = 0; f < g.faceCount; ++f, fc += 3) {
             ClipVertex* tri[3];
             for (int k = 0; k < 3; ++k) {
-                const Corner& c = corners[fc[k]];
+                const Corner& c = mesh.corners[fc[k]];
                 ClipVertex* r = &buffer[c.vertex];
                 r->colour = 0xFFFFFFFF;
-                if (textured) {
-                    r->u = texCoords[c.texture][0];
-                    r->v = texCoords[c.texture][1];
+                if (mesh.textured) {
+                    r->u = mesh.texCoords[c.texture][0];
+                    r->v = mesh.texCoords[c.texture][1];
                 }
                 tri[k] = r;
             }
-            view.submitPolygon(tri, mode, g.texture);
+            view.submitPolygon(tri, mode, textures[gi]);
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,6 @@
 namespace tessary {
 
 class View;
-
-// A bone a mesh binds vertices to.
-struct BoneRef {
-    Bone* bone = nullptr;
-    Matrix offset;  // inverse of the bone's bind world matrix
-    Matrix skin;    // offset x the bone's composed matrix, rewritten by every prepare
-    Vector light;   // the toon light carried back through skin: n x skin . L == n . light
-};
 
 struct Weight {
     std::int32_t ref;  // bone reference index
@@ -39,7 +33,6 @@ struct Corner {
 struct FaceGroup {
     std::int32_t firstFace = 0;  // position in the face corners, in faces
     std::int32_t faceCount = 0;
-    TextureHandle texture = 0;
     std::string textureName;  // file name part of the material's bitmap; empty for none
 };
 
@@ -53,14 +46,14 @@ inline constexpr float WEIGHT_SUM_COMPLETE = 0.99999f;
 // Influence bit of a blended vertex; the low 15 bits then index its first weight.
 inline constexpr std::uint32_t INFLUENCE_BLENDED = 0x8000;
 
-// The drawable form of one geometry node, bound to its model's skeleton. Each frame the
-// model prepares it (skin and project every vertex into the shared vertex buffer) and then
-// draws it, plain or toon.
-class Mesh {
-public:
+// What a mesh is once built from a geometry node: positions, skin binding, corners and face
+// groups. It never changes afterwards (but for the toon edge table, made on first request), so
+// every model built from the same scene shares one and repeated objects cost no more than their
+// skeletons and poses.
+struct MeshData {
     Vector boxMin, boxMax;
     std::vector<Vector> positions;  // bind pose, model space
-    std::vector<BoneRef> boneRefs;
+    std::vector<Matrix> offsets;    // per bone reference: inverse of the bone's bind world matrix
     std::vector<std::uint32_t> influences;  // per vertex: bone reference, or blended bit | weight
     std::vector<Vector> normals;            // distinct unit normals
     std::vector<std::array<float, 2>> texCoords;  // distinct (u, v); empty when untextured
@@ -71,16 +64,52 @@ public:
     std::vector<FaceGroup> groups;
     std::vector<Weight> weights;
     float scale = 1.0f;  // length of row 0 of the node's bind world matrix
-    // Toon data, made when toon mode is first selected.
-    std::vector<Edge> edges;
-    std::vector<Vector> outlinePositions;  // per corner, bind pose
-    std::vector<std::int32_t> faceFlags;   // per face: front-facing in the latest toon draw
-    float outlineWidth = 1.0f;
-    std::vector<float> cornerLight;
 
-    // Builds the mesh of a node: false for skeleton parts ("Bip", "bip", "Bone", "bone" in the
+    // Builds the data of a node: false for skeleton parts ("Bip", "bip", "Bone", "bone" in the
     // name), for nodes without vertices, and for nodes whose data cannot make a sound mesh
-    // (then with one warning naming file). Group textures are left at 0 with their names set.
+    // (then with one warning naming file). bones receives the bone of each bone reference,
+    // found from root; nothing is marked.
+    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file,
+               std::vector<Bone*>& bones);
+    int vertexCount() const { return static_cast<int>(positions.size()); }
+    // The toon edge table, made on the first call. Models load on the main thread only.
+    const std::vector<Edge>& edges() const;
+
+private:
+    mutable std::vector<Edge> edges_;
+    mutable bool edgesMade_ = false;
+};
+
+// Working storage of the mesh being drawn, one instance for all meshes like the vertex buffer:
+// it grows while meshes load, never while drawing.
+struct MeshScratch {
+    std::vector<Matrix> skin;   // per bone reference: offset x the bone's composed matrix
+    std::vector<Vector> light;  // per bone reference: the toon light carried back through skin,
+                                // n x skin . L == n . light
+    std::vector<float> cornerLight;       // per corner
+    std::vector<std::int32_t> faceFlags;  // per face: front-facing in the latest toon draw
+};
+
+// The drawable form of one geometry node: shared built data bound to one model's skeleton.
+// Each frame the model prepares it (skin and project every vertex into the shared vertex
+// buffer) and then draws it, plain or toon.
+class Mesh {
+public:
+    std::shared_ptr<const MeshData> data;
+    std::vector<Bone*> bones;             // per bone reference of the data, in the model's skeleton
+    std::vector<TextureHandle> textures;  // per face group; 0 for none, set by the model
+    // Toon data, made when toon mode is first selected.
+    std::span<const Edge> edges;           // the data's edge table
+    std::vector<Vector> outlinePositions;  // per corner, bind pose
+    float outlineWidth = 1.0f;
+
+    Mesh() = default;
+    // Binds built data to bones (one per bone reference), marking them used so that pruning
+    // keeps them. Group textures start at 0.
+    Mesh(std::shared_ptr<const MeshData> built, std::vector<Bone*> boneOfRef);
+
+    // Builds fresh data from a node and binds it to the bones found from root; false (and the
+    // mesh left empty) where MeshData::build makes nothing.
     bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file);
 
     // Skins every vertex with the bones' composed matrices and projects it into the shared
@@ -96,18 +125,17 @@ public:
     void buildEdges();
     void setOutlineWidth(float width);
 
-    int vertexCount() const { return static_cast<int>(positions.size()); }
+    int vertexCount() const { return data ? data->vertexCount() : 0; }
 
     // The vertex buffer shared by all meshes: record i holds vertex i of the mesh prepared last.
     // It grows while meshes load, never while drawing.
     static ClipVertex* vertexBuffer();
     static void reserveVertices(int count);
+    static MeshScratch& scratch();
 
 private:
     void drawPlain(View& view, std::uint32_t flags);
     void drawToon(View& view, std::uint32_t flags);
-    Vector skinned(const Vector& p, int vertex) const;
-    float toonLight(const Vector& n, int vertex) const;
 };
 
 // The skinning loop runs per vertex and frame; this is transformPoint, kept where the
@@ -119,15 +147,16 @@ inline Vector skinPoint(const Vector& p, const Matrix& M) {
             p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
 }
 
-inline Vector Mesh::skinned(const Vector& p, int vertex) const {
-    std::uint32_t inf = influences[vertex];
-    if (!(inf & INFLUENCE_BLENDED)) return skinPoint(p, boneRefs[inf].skin);
-    const Weight* w = &weights[inf & 0x7FFF];
-    Vector v = w->weight * skinPoint(p, boneRefs[w->ref].skin);
+// Vertex of a mesh at bind position p, skinned with the matrices of its bone references.
+inline Vector skinned(const MeshData& mesh, const Vector& p, int vertex, const Matrix* skin) {
+    std::uint32_t inf = mesh.influences[vertex];
+    if (!(inf & INFLUENCE_BLENDED)) return skinPoint(p, skin[inf]);
+    const Weight* w = &mesh.weights[inf & 0x7FFF];
+    Vector v = w->weight * skinPoint(p, skin[w->ref]);
     float sum = w->weight;
     while (sum < WEIGHT_SUM_COMPLETE) {
         ++w;
-        v += w->weight * skinPoint(p, boneRefs[w->ref].skin);
+        v += w->weight * skinPoint(p, skin[w->ref]);
         sum += w->weight;
     }
     return v;
@@ -136,15 +165,15 @@ inline Vector Mesh::skinned(const Vector& p, int vertex) const {
 // The toon lighting value of normal n at a vertex: the normal skinned as a direction (blended
 // vertices: the weighted sum over their bones), dotted with the light. Computed as n dotted
 // with each bone's light vector, which is the same sum without transforming n.
-inline float Mesh::toonLight(const Vector& n, int vertex) const {
-    std::uint32_t inf = influences[vertex];
-    if (!(inf & INFLUENCE_BLENDED)) return dot(n, boneRefs[inf].light);
-    const Weight* w = &weights[inf & 0x7FFF];
-    float d = w->weight * dot(n, boneRefs[w->ref].light);
+inline float toonLight(const MeshData& mesh, const Vector& n, int vertex, const Vector* light) {
+    std::uint32_t inf = mesh.influences[vertex];
+    if (!(inf & INFLUENCE_BLENDED)) return dot(n, light[inf]);
+    const Weight* w = &mesh.weights[inf & 0x7FFF];
+    float d = w->weight * dot(n, light[w->ref]);
     float sum = w->weight;
     while (sum < WEIGHT_SUM_COMPLETE) {
         ++w;
-        d += w->weight * dot(n, boneRefs[w->ref].light);
+        d += w->weight * dot(n, light[w->ref]);
         sum += w->weight;
     }
     return d;

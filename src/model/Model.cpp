@@ -106,6 +106,16 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     const int n = scene.nodeCount();
     if (n == 0) return 0;
+    // Meshes depend on their nodes and on the bones they find from the root, which the scenes
+    // built before have shaped as well: the hub keeps what a build makes under the whole
+    // sequence of names.
+    if (!builtScenes.empty()) builtScenes += '\n';
+    builtScenes += file;
+    std::shared_ptr<const BuiltScene> built = hub ? hub->builtScene(builtScenes) : nullptr;
+    // Built entries retire no later than their scenes; should a scene still be read again
+    // (changed on disk) with another node count, the old tracks and bone slots would not fit.
+    if (built && built->tracks.size() != static_cast<size_t>(n)) built = nullptr;
+    const std::shared_ptr<BuiltScene> fresh = built ? nullptr : std::make_shared<BuiltScene>();
     std::vector<Bone>& bones = boneStores.emplace_back(n);
     std::vector<Matrix> world(n);
     for (int i = 0; i < n; ++i) {
@@ -114,7 +124,12 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
         std::memcpy(m.m, node.transform, sizeof m.m);
         world[i] = axisSwap(m);
         std::memcpy(bones[i].name, node.name, strnlen(node.name, sizeof bones[i].name - 1));
-        bones[i].buildTracks(node.positionKeys, node.rotationKeys, length);
+        if (built) {
+            bones[i].setTracks(built->tracks[i]);
+        } else {
+            bones[i].buildTracks(node.positionKeys, node.rotationKeys, length);
+            fresh->tracks.push_back(bones[i].tracks);
+        }
     }
 
     std::vector<int> parent = parentsOf(scene, file);
@@ -138,15 +153,54 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     root->compose(Matrix::identity());
 
-    for (const AseNode& node : scene.nodes) {
-        auto mesh = std::make_unique<Mesh>();
-        if (!mesh->build(node, scene.materials, root, file)) continue;
-        for (FaceGroup& g : mesh->groups)
-            if (!g.textureName.empty() && hub) g.texture = hub->getTexture(g.textureName);
-        meshes.push_back(std::move(mesh));
+    auto bindTextures = [hub](Mesh& mesh) {
+        for (size_t g = 0; g < mesh.data->groups.size(); ++g) {
+            const std::string& name = mesh.data->groups[g].textureName;
+            if (!name.empty() && hub) mesh.textures[g] = hub->getTexture(name);
+        }
+    };
+    if (built) {
+        for (const BuiltScene::Piece& piece : built->meshes) {
+            std::vector<Bone*> boneOfRef;
+            boneOfRef.reserve(piece.boneSlots.size());
+            for (std::int32_t slot : piece.boneSlots) boneOfRef.push_back(boneAt(slot));
+            meshes.push_back(std::make_unique<Mesh>(piece.data, std::move(boneOfRef)));
+            bindTextures(*meshes.back());
+        }
+    } else {
+        for (const AseNode& node : scene.nodes) {
+            auto mesh = std::make_unique<Mesh>();
+            if (!mesh->build(node, scene.materials, root, file)) continue;
+            BuiltScene::Piece& piece = fresh->meshes.emplace_back();
+            piece.data = mesh->data;
+            for (const Bone* bone : mesh->bones) piece.boneSlots.push_back(boneSlot(bone));
+            bindTextures(*mesh);
+            meshes.push_back(std::move(mesh));
+        }
+        if (hub) hub->keepBuiltScene(builtScenes, fresh);
     }
     root = root->prune();
     return 0;
+}
+
+std::int32_t Model::boneSlot(const Bone* bone) const {
+    std::int32_t base = 0;
+    const std::less<const Bone*> before;
+    for (const std::vector<Bone>& store : boneStores) {
+        const Bone* first = store.data();
+        if (!before(bone, first) && before(bone, first + store.size()))
+            return base + static_cast<std::int32_t>(bone - first);
+        base += static_cast<std::int32_t>(store.size());
+    }
+    return -1;  // not reached: meshes bind only to bones found from the model's own root
+}
+
+Bone* Model::boneAt(std::int32_t slot) {
+    for (std::vector<Bone>& store : boneStores) {
+        if (slot < static_cast<std::int32_t>(store.size())) return &store[slot];
+        slot -= static_cast<std::int32_t>(store.size());
+    }
+    return nullptr;
 }
 
 void Model::addMotion(std::string_view name, float start, float end) {
@@ -175,10 +229,11 @@ void Model::draw(View& view, std::uint32_t flags) {
     const Matrix c = transform * view.viewMatrix();
     root->compose(c);
     for (const std::unique_ptr<Mesh>& mesh : meshes) {
+        const Vector& lo = mesh->data->boxMin;
+        const Vector& hi = mesh->data->boxMax;
         bool inside = true;
         for (int i = 0; i < 8 && inside; ++i) {
-            Vector corner{(i & 1) ? mesh->boxMin.x : mesh->boxMax.x, (i & 2) ? mesh->boxMin.y : mesh->boxMax.y,
-                          (i & 4) ? mesh->boxMin.z : mesh->boxMax.z};
+            Vector corner{(i & 1) ? lo.x : hi.x, (i & 2) ? lo.y : hi.y, (i & 4) ? lo.z : hi.z};
             Vector p = transformPoint(corner, c);
             for (int k = 0; k < 6 && inside; ++k) {
                 const ClipPlane& pl = view.plane(k);

@@ -21,6 +21,19 @@ struct MotionRange {
     float end = 0.0f;
 };
 
+// The bone tracks and meshes one scene build made, shared by every model that builds the same
+// files in the same order (the bones a mesh binds to depend on the scenes built before it).
+struct BuiltScene {
+    std::vector<std::shared_ptr<const BoneTracks>> tracks;  // per node
+    struct Piece {
+        std::shared_ptr<const MeshData> data;
+        // Per bone reference: the bone's index among the model's bones, counted over the bone
+        // stores in order.
+        std::vector<std::int32_t> boneSlots;
+    };
+    std::vector<Piece> meshes;
+};
+
 // An animated character or piece of scenery: the skinned meshes of one or more ASE scenes,
 // the skeleton that deforms them, named motions on the scene's timeline, a model-to-world
 // transform and a draw mode. Built from a model description ("loadmodel", "addmotion", "end")
@@ -39,6 +52,9 @@ public:
     // Bytes of the scenes built into the model, against kBudget.
     std::size_t builtBytes = 0;
     static constexpr std::size_t kBudget = 64u << 20;
+    // The scenes built so far, one name per line: with the next scene's name, the key under
+    // which the hub keeps the meshes that build makes.
+    std::string builtScenes;
 
     // 0 on success, -1 when a description cannot be opened or the model is refused for its
     // size. A path without ".txt" is an ASE scene used directly. Files come from the hub's
@@ -60,6 +76,10 @@ public:
     void setTransform(const Matrix& matrix) { transform = matrix; }
     void setOutlineWidth(float width);
     void setDrawMode(std::int32_t mode);
+
+private:
+    std::int32_t boneSlot(const Bone* bone) const;
+    Bone* boneAt(std::int32_t slot);
 };
 
 }  // namespace tessary

@@ -25,8 +25,9 @@ struct EdgeKeyHash {
 
 }  // namespace
 
-void Mesh::buildEdges() {
-    if (positions.empty() || !edges.empty()) return;
+const std::vector<Edge>& MeshData::edges() const {
+    if (edgesMade_) return edges_;
+    edgesMade_ = true;
     // Two slots are the same edge when their ends share vertex and normal, in either order;
     // a hash of the unordered pair finds the earlier slot that a linear search would.
     const size_t slots = static_cast<size_t>(faceCount) * 3;
@@ -46,11 +47,11 @@ void Mesh::buildEdges() {
         if (fresh) ++count;
         edgeOf[s] = it->second;
     }
-    edges.assign(count, Edge{});
+    edges_.assign(count, Edge{});
     std::vector<bool> seen(count, false);
     for (size_t s = 0; s < slots; ++s) {
         size_t before = s % 3 == 0 ? s + 2 : s - 1;
-        Edge& e = edges[edgeOf[s]];
+        Edge& e = edges_[edgeOf[s]];
         std::int32_t face = static_cast<std::int32_t>(s / 3);
         e.a = faceCorners[s];
         e.b = faceCorners[before];
@@ -60,35 +61,49 @@ void Mesh::buildEdges() {
         }
         e.face2 = face;
     }
-    faceFlags.assign(faceCount, 0);
+    return edges_;
+}
+
+void Mesh::buildEdges() {
+    if (!data || data->positions.empty() || !edges.empty()) return;
+    edges = data->edges();
     setOutlineWidth(outlineWidth);
 }
 
 void Mesh::setOutlineWidth(float width) {
     outlineWidth = width;
-    if (corners.empty()) return;
-    outlinePositions.resize(corners.size());
-    float k = width / scale;
-    for (size_t i = 0; i < corners.size(); ++i)
-        outlinePositions[i] = positions[corners[i].vertex] + k * normals[corners[i].normal];
+    if (!data || data->corners.empty()) return;
+    const MeshData& d = *data;
+    outlinePositions.resize(d.corners.size());
+    float k = width / d.scale;
+    for (size_t i = 0; i < d.corners.size(); ++i)
+        outlinePositions[i] = d.positions[d.corners[i].vertex] + k * d.normals[d.corners[i].normal];
 }
 
 void Mesh::drawToon(View& view, std::uint32_t flags) {
+    const MeshData& mesh = *data;
+    const std::vector<Corner>& corners = mesh.corners;
     ClipVertex* buffer = vertexBuffer();
     const std::uint32_t base = flags & ~PF_VERTEX_COUNT;
+    MeshScratch& scratch = Mesh::scratch();
+    const Matrix* skin = scratch.skin.data();
+    Vector* light = scratch.light.data();
+    float* cornerLight = scratch.cornerLight.data();
+    std::int32_t* faceFlags = scratch.faceFlags.data();
 
-    for (BoneRef& ref : boneRefs) {
-        const auto& m = ref.skin.m;
-        ref.light = {m[0][0] * TOON_LIGHT.x + m[0][1] * TOON_LIGHT.y + m[0][2] * TOON_LIGHT.z,
-                     m[1][0] * TOON_LIGHT.x + m[1][1] * TOON_LIGHT.y + m[1][2] * TOON_LIGHT.z,
-                     m[2][0] * TOON_LIGHT.x + m[2][1] * TOON_LIGHT.y + m[2][2] * TOON_LIGHT.z};
+    for (size_t r = 0; r < bones.size(); ++r) {
+        const auto& m = skin[r].m;
+        light[r] = {m[0][0] * TOON_LIGHT.x + m[0][1] * TOON_LIGHT.y + m[0][2] * TOON_LIGHT.z,
+                    m[1][0] * TOON_LIGHT.x + m[1][1] * TOON_LIGHT.y + m[1][2] * TOON_LIGHT.z,
+                    m[2][0] * TOON_LIGHT.x + m[2][1] * TOON_LIGHT.y + m[2][2] * TOON_LIGHT.z};
     }
     for (size_t c = 0; c < corners.size(); ++c)
-        cornerLight[c] = toonLight(normals[corners[c].normal], corners[c].vertex);
+        cornerLight[c] = toonLight(mesh, mesh.normals[corners[c].normal], corners[c].vertex, light);
 
-    for (const FaceGroup& g : groups) {
+    for (size_t gi = 0; gi < mesh.groups.size(); ++gi) {
+        const FaceGroup& g = mesh.groups[gi];
         for (int f = g.firstFace; f < g.firstFace + g.faceCount; ++f) {
-            const std::int32_t* fc = &faceCorners[static_cast<size_t>(f) * 3];
+            const std::int32_t* fc = &mesh.faceCorners[static_cast<size_t>(f) * 3];
             ClipVertex* r[3];
             float d[3];
             bool lit[3];
@@ -101,8 +116,8 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
                 continue;
             }
             for (int k = 0; k < 3; ++k) {
-                if (textured) {
-                    const auto& uv = texCoords[corners[fc[k]].texture];
+                if (mesh.textured) {
+                    const auto& uv = mesh.texCoords[corners[fc[k]].texture];
                     r[k]->u = uv[0];
                     r[k]->v = uv[1];
                 }
@@ -110,7 +125,7 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
                 r[k]->colour = lit[k] ? TOON_LIT : TOON_SHADOW;
             }
             if (lit[0] == lit[1] && lit[1] == lit[2]) {
-                view.submitPolygon(r, base | PF_DOUBLE_SIDED | 3, g.texture);
+                view.submitPolygon(r, base | PF_DOUBLE_SIDED | 3, textures[gi]);
             } else {
                 // Split along the line where the light grazes the surface: a point on each
                 // edge whose ends lie on different sides, then the shadowed part and the lit
@@ -138,7 +153,7 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
                         }
                         if (lit[k] == side) poly[n++] = r[k];
                     }
-                    view.submitPolygon(poly, base | PF_DOUBLE_SIDED | n, g.texture);
+                    view.submitPolygon(poly, base | PF_DOUBLE_SIDED | n, textures[gi]);
                 }
             }
             faceFlags[f] = 1;
@@ -152,7 +167,7 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
         if (e.face1 != e.face2 && faceFlags[e.face1] == faceFlags[e.face2]) continue;
         const int ends[2] = {e.a, e.b};
         for (int i = 0; i < 2; ++i) {
-            Vector v = skinned(outlinePositions[ends[i]], corners[ends[i]].vertex);
+            Vector v = skinned(mesh, outlinePositions[ends[i]], corners[ends[i]].vertex, skin);
             outlineVertex[i].X = v.x;
             outlineVertex[i].Y = v.y;
             outlineVertex[i].Z = v.z;

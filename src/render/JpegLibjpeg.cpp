@@ -1,6 +1,7 @@
 // JPEG textures through libjpeg.
 #include "render/TextureLoader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -56,6 +57,12 @@ bool decodeJpegInto(std::span<const std::uint8_t> file, DecodedImagePtr& out, Jp
     // Grey files are widened to blue-green-red below; everything else must become RGB
     // (libjpeg refuses what it cannot convert, such as CMYK).
     info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    auto scaled = [&](JDIMENSION side) { return (side + info.scale_denom - 1) / info.scale_denom; };
+    while (info.scale_denom < 8 && std::max(scaled(info.image_width), scaled(info.image_height)) >
+                                       static_cast<JDIMENSION>(MAX_DECODED_SIDE))
+        info.scale_denom *= 2;
     jpeg_start_decompress(&info);
 
     const int width = static_cast<int>(info.output_width);

@@ -19,6 +19,11 @@ using DecodedImagePtr = std::unique_ptr<DecodedImage>;
 
 // The largest width or height accepted from a file; anything bigger is treated as damage.
 inline constexpr int MAX_IMAGE_SIDE = 8192;
+// No renderer keeps a texture side above this (the gl renderer's cap; the software renderer
+// filters down to 256): a larger JPEG is decoded at the smallest of libjpeg's scales 1/2, 1/4
+// and 1/8 that fits, instead of in full only to be filtered down. Smaller pictures decode in
+// full, exactly as they always have.
+inline constexpr int MAX_DECODED_SIDE = 2048;
 
 // True when the text after the last '.' of name begins with letters (lower case), an
 // upper-case letter of the name matching its lower-case form. A longer extension that starts

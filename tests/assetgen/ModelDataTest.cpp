@@ -61,7 +61,7 @@ TEST_F(ModelData, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
         EXPECT_NEAR(model.motionLength(kMotions[3]), 0.4f, 0.05f) << "the headbutt strikes at its end";
 
         ASSERT_EQ(model.meshes.size(), 1u) << "one skin mesh";
-        Mesh& mesh = *model.meshes[0];
+        const MeshData& mesh = *model.meshes[0]->data;
         EXPECT_NEAR(mesh.boxMin.y, -15.0f, 0.3f) << "feet 15 below the model origin";
         ASSERT_EQ(mesh.groups.size(), 1u);
         EXPECT_EQ(mesh.groups[0].textureName, "tess" + std::to_string(i + 1) + ".bmp");
@@ -72,7 +72,7 @@ TEST_F(ModelData, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
         // Shared normals close every part, so outlines run only along the silhouette.
         model.setDrawMode(DRAW_TOON);
         int open = 0;
-        for (const Edge& e : mesh.edges) open += e.face1 == e.face2;
+        for (const Edge& e : model.meshes[0]->edges) open += e.face1 == e.face2;
         EXPECT_EQ(open, 0) << characterFile(i);
     }
 }

@@ -107,7 +107,7 @@ void expectSeenWithinDepthRange(Application& app, const char* section, int frame
         if (auto* a = dynamic_cast<AnimatedObject*>(o)) model = a->model();
         if (!model) continue;
         for (const auto& mesh : model->meshes)
-            for (const Vector& p : mesh->positions) {
+            for (const Vector& p : mesh->data->positions) {
                 Vector s = transformPoint(transformPoint(p, model->transform), v);
                 if (s.z <= 0 || std::fabs(s.x / s.z) > view.width() / 2 || std::fabs(s.y / s.z) > view.height() / 2)
                     continue;

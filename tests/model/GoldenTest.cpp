@@ -175,7 +175,7 @@ TEST(ModelGolden, SkinnedTubePlainAndToon) {
     ASSERT_EQ(toon.load(ase.path.c_str(), &hub), 0);
     setDataDirectory(savedData);
     ASSERT_EQ(plain.meshes.size(), 1u);
-    EXPECT_NE(plain.meshes[0]->groups[0].texture, 0);
+    EXPECT_NE(plain.meshes[0]->textures[0], 0);
     toon.setDrawMode(DRAW_TOON);
     toon.setOutlineWidth(2.0f);
 

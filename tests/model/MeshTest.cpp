@@ -66,20 +66,20 @@ TEST(MeshBuild, CornersNormalsAndTextureCoordinates) {
     Mesh mesh;
     ASSERT_TRUE(mesh.build(quadNode("body"), {}, sk.root(), "m.ase"));
     EXPECT_EQ(mesh.vertexCount(), 4);
-    EXPECT_EQ(mesh.positions[2], (Vector{1, 1, 0}));  // (x, z, y)
-    ASSERT_EQ(mesh.normals.size(), 1u);
-    EXPECT_EQ(mesh.normals[0], (Vector{0, 1, 0}));
-    ASSERT_TRUE(mesh.textured);
-    EXPECT_EQ(mesh.texCoords[0][0], 0.25f);
-    EXPECT_EQ(mesh.texCoords[0][1], 0.75f);  // v is flipped
-    EXPECT_EQ(mesh.corners.size(), 4u);      // vertices 0 and 2 are shared by both faces
-    EXPECT_EQ(mesh.faceCount, 2);
-    EXPECT_EQ(mesh.boxMin, (Vector{0, 0, 0}));
-    EXPECT_EQ(mesh.boxMax, (Vector{1, 1, 0}));
-    ASSERT_EQ(mesh.boneRefs.size(), 1u);
-    EXPECT_EQ(mesh.boneRefs[0].bone, &sk.bones[0]);
+    EXPECT_EQ(mesh.data->positions[2], (Vector{1, 1, 0}));  // (x, z, y)
+    ASSERT_EQ(mesh.data->normals.size(), 1u);
+    EXPECT_EQ(mesh.data->normals[0], (Vector{0, 1, 0}));
+    ASSERT_TRUE(mesh.data->textured);
+    EXPECT_EQ(mesh.data->texCoords[0][0], 0.25f);
+    EXPECT_EQ(mesh.data->texCoords[0][1], 0.75f);  // v is flipped
+    EXPECT_EQ(mesh.data->corners.size(), 4u);      // vertices 0 and 2 are shared by both faces
+    EXPECT_EQ(mesh.data->faceCount, 2);
+    EXPECT_EQ(mesh.data->boxMin, (Vector{0, 0, 0}));
+    EXPECT_EQ(mesh.data->boxMax, (Vector{1, 1, 0}));
+    ASSERT_EQ(mesh.bones.size(), 1u);
+    EXPECT_EQ(mesh.bones[0], &sk.bones[0]);
     EXPECT_TRUE(sk.bones[0].used);
-    EXPECT_FLOAT_EQ(mesh.boneRefs[0].offset.m[3][0], -10.0f);
+    EXPECT_FLOAT_EQ(mesh.data->offsets[0].m[3][0], -10.0f);
 }
 
 TEST(MeshBuild, RigidAndBlendedInfluences) {
@@ -92,20 +92,20 @@ TEST(MeshBuild, RigidAndBlendedInfluences) {
     Mesh mesh;
     ASSERT_TRUE(mesh.build(node, {}, sk.root(), "m.ase"));
     // Bone references in order of first use: arm, leg (its zero weight still counts), body.
-    ASSERT_EQ(mesh.boneRefs.size(), 3u);
-    EXPECT_EQ(mesh.boneRefs[0].bone, &sk.bones[1]);
-    EXPECT_EQ(mesh.boneRefs[1].bone, &sk.bones[2]);
-    EXPECT_EQ(mesh.boneRefs[2].bone, &sk.bones[0]);
-    ASSERT_EQ(mesh.influences[0], INFLUENCE_BLENDED | 0);
-    ASSERT_EQ(mesh.influences[1], INFLUENCE_BLENDED | 2);
-    ASSERT_EQ(mesh.weights.size(), 5u);
-    EXPECT_FLOAT_EQ(mesh.weights[0].weight, 0.6f);
-    EXPECT_EQ(mesh.weights[1].ref, 2);
-    EXPECT_FLOAT_EQ(mesh.weights[1].weight, 0.4f);  // 0.5 less the excess 0.1; the zero skipped
-    EXPECT_FLOAT_EQ(mesh.weights[3].weight, 0.3f);
-    EXPECT_FLOAT_EQ(mesh.weights[4].weight, 0.2f);
-    EXPECT_EQ(mesh.influences[2], 1u);  // first weight 1: rigid on leg
-    EXPECT_EQ(mesh.influences[3], 2u);  // no weights: the node's own bone
+    ASSERT_EQ(mesh.bones.size(), 3u);
+    EXPECT_EQ(mesh.bones[0], &sk.bones[1]);
+    EXPECT_EQ(mesh.bones[1], &sk.bones[2]);
+    EXPECT_EQ(mesh.bones[2], &sk.bones[0]);
+    ASSERT_EQ(mesh.data->influences[0], INFLUENCE_BLENDED | 0);
+    ASSERT_EQ(mesh.data->influences[1], INFLUENCE_BLENDED | 2);
+    ASSERT_EQ(mesh.data->weights.size(), 5u);
+    EXPECT_FLOAT_EQ(mesh.data->weights[0].weight, 0.6f);
+    EXPECT_EQ(mesh.data->weights[1].ref, 2);
+    EXPECT_FLOAT_EQ(mesh.data->weights[1].weight, 0.4f);  // 0.5 less the excess 0.1; the zero skipped
+    EXPECT_FLOAT_EQ(mesh.data->weights[3].weight, 0.3f);
+    EXPECT_FLOAT_EQ(mesh.data->weights[4].weight, 0.2f);
+    EXPECT_EQ(mesh.data->influences[2], 1u);  // first weight 1: rigid on leg
+    EXPECT_EQ(mesh.data->influences[3], 2u);  // no weights: the node's own bone
 }
 
 TEST(MeshBuild, WeightNamingAMissingBoneBindsToTheNodesBone) {
@@ -117,8 +117,8 @@ TEST(MeshBuild, WeightNamingAMissingBoneBindsToTheNodesBone) {
     int before = warningCount();
     ASSERT_TRUE(mesh.build(node, {}, sk.root(), "ghost.ase"));
     EXPECT_EQ(warningCount(), before + 1);
-    EXPECT_EQ(mesh.boneRefs.size(), 1u);
-    EXPECT_EQ(mesh.influences[1], 0u);
+    EXPECT_EQ(mesh.bones.size(), 1u);
+    EXPECT_EQ(mesh.data->influences[1], 0u);
 }
 
 TEST(MeshBuild, FacesNamingMissingVerticesAreRefused) {
@@ -146,19 +146,19 @@ TEST(MeshBuild, GroupsByMaterialWithTextureNames) {
     Mesh mesh;
     ASSERT_TRUE(mesh.build(node, materials, sk.root(), "m.ase"));
     // Ids 2 and 5 both name sub-material 2; ids 0 and 3 sub-material 0.
-    ASSERT_EQ(mesh.groups.size(), 2u);
-    EXPECT_EQ(mesh.groups[0].textureName, "plain.jpg");
-    EXPECT_EQ(mesh.groups[0].firstFace, 0);
-    EXPECT_EQ(mesh.groups[0].faceCount, 2);
-    EXPECT_EQ(mesh.groups[1].textureName, "face.bmp");
-    EXPECT_EQ(mesh.groups[1].firstFace, 2);
+    ASSERT_EQ(mesh.data->groups.size(), 2u);
+    EXPECT_EQ(mesh.data->groups[0].textureName, "plain.jpg");
+    EXPECT_EQ(mesh.data->groups[0].firstFace, 0);
+    EXPECT_EQ(mesh.data->groups[0].faceCount, 2);
+    EXPECT_EQ(mesh.data->groups[1].textureName, "face.bmp");
+    EXPECT_EQ(mesh.data->groups[1].firstFace, 2);
     // Faces are reordered group by group: original face 2 is now face 1.
-    EXPECT_EQ(mesh.corners[mesh.faceCorners[3]].vertex, 1);
+    EXPECT_EQ(mesh.data->corners[mesh.data->faceCorners[3]].vertex, 1);
 
     // A material reference past the table leaves the faces without material or texture.
     node.materialRef = 7;
     Mesh bare;
     ASSERT_TRUE(bare.build(node, materials, sk.root(), "m.ase"));
-    ASSERT_EQ(bare.groups.size(), 1u);
-    EXPECT_TRUE(bare.groups[0].textureName.empty());
+    ASSERT_EQ(bare.data->groups.size(), 1u);
+    EXPECT_TRUE(bare.data->groups[0].textureName.empty());
 }

@@ -81,7 +81,7 @@ TEST(Model, SceneBuildOrderAxesAndParents) {
     ASSERT_EQ(m.load(ase.path.c_str(), nullptr), 0);
     EXPECT_EQ(warningCount(), before + 1);  // the hat's missing parent
     ASSERT_EQ(m.meshes.size(), 2u);
-    EXPECT_EQ(m.meshes[0]->positions[0], (Vector{0, 5, 0}));  // hat first: last node first
+    EXPECT_EQ(m.meshes[0]->data->positions[0], (Vector{0, 5, 0}));  // hat first: last node first
     EXPECT_FLOAT_EQ(m.length, 3.0f);
     // Roots: hat (parent missing), then Bip01 with body below it.
     ASSERT_NE(m.root, nullptr);
@@ -133,7 +133,7 @@ TEST(Model, Descriptions) {
     Model m;
     TempFile desc("desc_motion.txt", "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend");
     ASSERT_EQ(m.load(desc.path.c_str(), nullptr), 0);
-    EXPECT_EQ(m.meshes[2]->boneRefs[0].bone->name, std::string("second"));
+    EXPECT_EQ(m.meshes[2]->bones[0]->name, std::string("second"));
     EXPECT_FLOAT_EQ(m.motions["run"].start, 0.33333334f);
     EXPECT_FLOAT_EQ(m.motions["run"].end, 1.3333334f);
     EXPECT_FLOAT_EQ(m.motionLength("run"), 1.0f);

@@ -27,20 +27,24 @@ struct Scene {
 };
 
 // A one-bone mesh laid out directly in scaled view space (the bone's matrices are identities).
+// The data stays writable here so that a test can move its vertices.
+std::shared_ptr<MeshData> dataOf(std::vector<Vector> positions, std::vector<Vector> normals, std::vector<Corner> corners,
+                                 std::vector<std::int32_t> faceCorners) {
+    auto d = std::make_shared<MeshData>();
+    d->positions = std::move(positions);
+    d->normals = std::move(normals);
+    d->corners = std::move(corners);
+    d->faceCorners = std::move(faceCorners);
+    d->faceCount = static_cast<int>(d->faceCorners.size() / 3);
+    d->influences.assign(d->positions.size(), 0);
+    d->offsets = {Matrix::identity()};
+    d->groups = {FaceGroup{0, d->faceCount, {}}};
+    return d;
+}
+
 Mesh meshOf(Bone& bone, std::vector<Vector> positions, std::vector<Vector> normals, std::vector<Corner> corners,
             std::vector<std::int32_t> faceCorners) {
-    Mesh m;
-    m.positions = std::move(positions);
-    m.normals = std::move(normals);
-    m.corners = std::move(corners);
-    m.faceCorners = std::move(faceCorners);
-    m.faceCount = static_cast<int>(m.faceCorners.size() / 3);
-    m.influences.assign(m.positions.size(), 0);
-    m.boneRefs = {BoneRef{&bone, Matrix::identity(), Matrix::identity()}};
-    m.groups = {FaceGroup{0, m.faceCount, 0, {}}};
-    m.cornerLight.assign(m.corners.size(), 0.0f);
-    Mesh::reserveVertices(static_cast<int>(m.positions.size()));
-    return m;
+    return Mesh(dataOf(std::move(positions), std::move(normals), std::move(corners), std::move(faceCorners)), {&bone});
 }
 
 bool near(const ScreenVertex& a, float x, float y) { return std::fabs(a.x - x) < 1e-3f && std::fabs(a.y - y) < 1e-3f; }
@@ -52,14 +56,15 @@ TEST(Toon, TriangleSplitsAlongTheLightBoundary) {
     // Normals giving corner lights 1, -1, -1 against the toon light.
     const float k = 1.0f / dot(TOON_LIGHT, TOON_LIGHT);
     Vector lit = k * TOON_LIGHT, dark = -k * TOON_LIGHT;
-    Mesh m = meshOf(s.bone, {{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {lit, dark},
-                    {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {0, 1, 2});
+    std::shared_ptr<MeshData> d =
+        dataOf({{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {lit, dark}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {0, 1, 2});
+    Mesh m(d, {&s.bone});
     m.buildEdges();
     ASSERT_EQ(m.edges.size(), 3u);
     m.prepare(s.view, 0);
     m.draw(s.view, 0, DRAW_TOON);
-    EXPECT_FLOAT_EQ(m.cornerLight[0], 1.0f);
-    EXPECT_FLOAT_EQ(m.cornerLight[1], -1.0f);
+    EXPECT_FLOAT_EQ(Mesh::scratch().cornerLight[0], 1.0f);
+    EXPECT_FLOAT_EQ(Mesh::scratch().cornerLight[1], -1.0f);
 
     ASSERT_EQ(s.device.polygons.size(), 2u + 3u);  // two parts, then three open-edge outlines
     // Screen positions: r0 (320, 130), r1 (270, 230), r2 (370, 230); S0 is the midpoint of r2
@@ -86,10 +91,10 @@ TEST(Toon, TriangleSplitsAlongTheLightBoundary) {
 
     // Turned away, the face draws nothing, but its open edges are still outlined.
     s.device.polygons.clear();
-    std::swap(m.positions[1], m.positions[2]);
+    std::swap(d->positions[1], d->positions[2]);
     m.prepare(s.view, 0);
     m.draw(s.view, 0, DRAW_TOON);
-    EXPECT_EQ(m.faceFlags[0], 0);
+    EXPECT_EQ(Mesh::scratch().faceFlags[0], 0);
     EXPECT_EQ(s.device.polygons.size(), 3u);
 }
 
@@ -131,8 +136,9 @@ TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
 
 TEST(Toon, OutlineWidthPushesCornersAlongNormals) {
     Scene s;
-    Mesh m = meshOf(s.bone, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {{0, 0, -1}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
-    m.scale = 2.0f;
+    std::shared_ptr<MeshData> d = dataOf({{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {{0, 0, -1}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
+    d->scale = 2.0f;
+    Mesh m(d, {&s.bone});
     m.buildEdges();
     m.setOutlineWidth(3.0f);
     EXPECT_EQ(m.outlinePositions[1], (Vector{1, 0, 0.5f}));  // pushed by width / scale

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "app/DeviceHub.h"
@@ -159,11 +160,39 @@ TEST_F(DeviceHubTest, ModelFilesAreParsedOnceAndRetiredWhenNobodyAsks) {
     for (Model* m : models) ASSERT_NE(m, nullptr);
     EXPECT_EQ(models[0]->meshes.size(), 2u);
     EXPECT_EQ(hub.modelFiles().filesRead(), 2);  // one description, one scene
+    EXPECT_EQ(hub.modelFiles().scenesBuilt(), 2);  // tri.ase alone, and tri.ase after itself
     for (int i = 0; i < 5; ++i) hub.retireModelFiles(5);
-    EXPECT_EQ(hub.modelFiles().size(), 2u);
+    EXPECT_EQ(hub.modelFiles().size(), 4u);
     hub.retireModelFiles(5);  // the sixth call without a request
     EXPECT_EQ(hub.modelFiles().size(), 0u);
     for (Model* m : models) hub.destroyModel(m);
+}
+
+TEST_F(DeviceHubTest, ModelsShareBuiltMeshesOnlyAfterTheSameScenes) {
+    std::ofstream(dir / "tri.ase") << texturedTriangle("skin.bmp");
+    // Bones x and t (the list is newest first): the triangle built after it binds to this t.
+    std::ofstream(dir / "rig.ase") << texturedTriangle("skin.bmp") << "*HELPEROBJECT { *NODE_NAME \"x\" }\n";
+    std::ofstream(dir / "rigged.txt") << "loadmodel rig.ase\nloadmodel tri.ase\nend\n";
+    DeviceHub hub;
+    std::unique_ptr<Model> alone[2], rigged[2];
+    for (int i = 0; i < 2; ++i) {
+        alone[i].reset(hub.createModel("tri.ase"));
+        rigged[i].reset(hub.createModel("rigged.txt"));
+        ASSERT_TRUE(alone[i] && rigged[i]);
+        ASSERT_EQ(alone[i]->meshes.size(), 1u);
+        ASSERT_EQ(rigged[i]->meshes.size(), 2u);
+        EXPECT_EQ(alone[i]->meshes[0]->bones[0], &alone[i]->boneStores[0][0]);
+        EXPECT_EQ(rigged[i]->meshes[1]->bones[0], &rigged[i]->boneStores[0][1]);
+    }
+    EXPECT_EQ(alone[0]->meshes[0]->data, alone[1]->meshes[0]->data);
+    EXPECT_EQ(alone[0]->boneStores[0][0].tracks, alone[1]->boneStores[0][0].tracks);
+    EXPECT_EQ(rigged[0]->meshes[1]->data, rigged[1]->meshes[1]->data);
+    EXPECT_NE(alone[0]->meshes[0]->data, rigged[0]->meshes[1]->data);
+    EXPECT_EQ(hub.modelFiles().scenesBuilt(), 3);  // tri.ase, rig.ase, then tri.ase after rig.ase
+    // Built meshes outlive the hub's entries: the models keep them.
+    for (int i = 0; i < 6; ++i) hub.retireModelFiles(5);
+    EXPECT_EQ(hub.modelFiles().size(), 0u);
+    EXPECT_EQ(alone[1]->meshes[0]->data->vertexCount(), 3);
 }
 
 TEST_F(DeviceHubTest, NamesOutsideTheDataFolderAreRefusedWithOneWarningEach) {

@@ -210,6 +210,27 @@ TEST_F(TextureLoader, JpegRoundTripInBlueGreenRedOrder) {
     EXPECT_EQ(warningCount(), 0);
 }
 
+TEST_F(TextureLoader, JpegsWiderThanAnyTextureDecodeAtAReducedScale) {
+    // Left half red, right half blue; 2048 wide decodes in full, 4100 wide at a quarter.
+    for (auto [width, decoded] : {std::pair{2048, 2048}, std::pair{4100, 1025}}) {
+        Bytes rgb;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool left = x < width / 2;
+                rgb.insert(rgb.end(), {static_cast<std::uint8_t>(left ? 220 : 30), 90,
+                                       static_cast<std::uint8_t>(left ? 20 : 200)});
+            }
+        auto img = decodeImage("wide.jpg", encodeJpeg(width, 8, 3, rgb));
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->image.width, decoded);
+        EXPECT_EQ(img->image.height, 8 * decoded / width);
+        for (auto [x, want] : {std::pair{decoded / 8, Bytes{20, 90, 220}}, std::pair{decoded * 7 / 8, Bytes{200, 90, 30}}}) {
+            const Bytes got = pixelAt(*img, x, 1);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 4) << width << " x " << x;
+        }
+    }
+}
+
 TEST_F(TextureLoader, GreyJpegAndOddWidth) {
     // Width 3: pitch 12, three bytes of padding per row.
     Bytes grey(3 * 2);
