@@ -12,14 +12,13 @@
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
+#include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 
 namespace tessary {
 
 namespace {
 
-constexpr std::uint32_t kPanel = 0xFF1C1C28;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kGold = 0xFFFFD84A;
 constexpr float kPanelW = 132, kPanelH = 32, kMargin = 6;
 
@@ -122,7 +121,7 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             o.centredText(mid, 52, format(buffer, "%.*s WINS!", int(name.size()), name.data()), 5,
                           kSeats[winner].colour);
             // Blinks once a second once it is there.
-            if (round.prompting() && std::fmod(round.phaseTime(), 1.0f) < 0.7f)
+            if (round.prompting() && blinkShown(round.phaseTime()))
                 o.centredText(mid, 94, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2, kWhite);
             break;
         }

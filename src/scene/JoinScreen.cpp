@@ -1,7 +1,5 @@
 #include "scene/JoinScreen.h"
 
-#include <cmath>
-
 #include "app/Application.h"
 #include "app/DeviceHub.h"
 #include "app/View.h"
@@ -10,6 +8,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/PlayerInput.h"
 #include "render/Overlay.h"
+#include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 #include "scene/SlotLabel.h"
 
@@ -17,8 +16,6 @@ namespace tessary {
 
 namespace {
 
-constexpr std::uint32_t kPanel = 0xFF1C1C28;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kGrey = 0xFF9A9AA8;
 constexpr float kSlotW = 112, kSlotH = 58, kSlotTop = 294;
 
@@ -76,7 +73,7 @@ void JoinScreen::draw(View& view, std::uint32_t) {
     RenderDevice* device = view.device();
     if (!device) return;
     Overlay o(*device, font_);
-    const bool blink = std::fmod(clock_, 1.0f) < 0.7f;
+    const bool blink = blinkShown(clock_);
     const float mid = Overlay::kWidth / 2;
     if (joined_ == 0)
         o.centredText(mid, 277, "PRESS YOUR HEADBUTT KEY TO JOIN", 2, kWhite);
