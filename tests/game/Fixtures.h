@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/Vector.h"
+#include "scene/GameObject.h"
 
 namespace tessary::test {
 
@@ -37,6 +40,37 @@ inline std::filesystem::path testFolder() {
                 std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// A figure of an empty model with the motion ranges by their code-page-949 names: the
+// headbutt lasts 0.4 s, being struck 0.5 s.
+inline constexpr char kFigure[] =
+    "loadmodel figure.ase\n"
+    "addmotion \xB1\xE2\xBA\xBB 0 30\n"
+    "addmotion \xB1\xE2\xBA\xBB" "1 0 30\n"
+    "addmotion \xB0\xC8\xB1\xE2 0 30\n"
+    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2 0 12\n"
+    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2- 0 6\n"
+    "addmotion \xB8\xC2\xB1\xE2 0 15\n"
+    "addmotion \xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2 0 30\n"
+    "end\n";
+
+// Writes a round's data into dir: the startup script, the figure "figure.txt" and the stage
+// "stage.ase", a 300 x 300 box whose top is at height 0.
+inline void writeRoundData(const std::filesystem::path& dir, const char* script) {
+    std::ofstream(dir / "startup.txt") << script;
+    std::ofstream(dir / "figure.txt") << kFigure;
+    std::ofstream(dir / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
+    std::ofstream(dir / "stage.ase") << aseBox("stage", {-150, -150, -30}, {150, 150, 0});
+}
+
+// The objects of class T among objects, in their order.
+template <class T>
+std::vector<T*> objectsOf(const std::vector<GameObject*>& objects) {
+    std::vector<T*> out;
+    for (GameObject* o : objects)
+        if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
 }
 
 }  // namespace tessary::test

@@ -35,18 +35,6 @@ constexpr char Script[] =
     "CreateObject player \"*fname figure.txt *pos 0 5 -128 *keytype 0\"\n"
     "CreateObject player \"*fname figure.txt *pos 0 5 -143 *keytype 1\"\n";
 
-// Motion ranges by their code-page-949 names: the headbutt lasts 0.4 s, being struck 0.5 s.
-constexpr char Figure[] =
-    "loadmodel figure.ase\n"
-    "addmotion \xB1\xE2\xBA\xBB 0 30\n"
-    "addmotion \xB1\xE2\xBA\xBB" "1 0 30\n"
-    "addmotion \xB0\xC8\xB1\xE2 0 30\n"
-    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2 0 12\n"
-    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2- 0 6\n"
-    "addmotion \xB8\xC2\xB1\xE2 0 15\n"
-    "addmotion \xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2 0 30\n"
-    "end\n";
-
 // Keys by frame: space at 5; then the walker holds T from 20 to 80 and the striker taps Down.
 constexpr char Keys[] =
     "5 space down\n7 space up\n"
@@ -57,10 +45,7 @@ class PlayRoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::testFolder();
-        std::ofstream(dir_ / "startup.txt") << Script;
-        std::ofstream(dir_ / "figure.txt") << Figure;
-        std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
-        std::ofstream(dir_ / "stage.ase") << test::aseBox("stage", {-150, -150, -30}, {150, 150, 0});
+        test::writeRoundData(dir_, Script);
         setDataDirectory(dir_.string());
         platform::resetKeyboard();
         registerGameClasses();
@@ -89,12 +74,7 @@ protected:
         setDataDirectory("");
         std::filesystem::remove_all(dir_);
     }
-    std::vector<Player*> players() const {
-        std::vector<Player*> out;
-        for (GameObject* o : app_->objects())
-            if (auto* p = dynamic_cast<Player*>(o)) out.push_back(p);
-        return out;
-    }
+    std::vector<Player*> players() const { return test::objectsOf<Player>(app_->objects()); }
     Player* byKeys(int keyType) const {
         for (Player* p : players())
             if (p->keyType() == keyType) return p;

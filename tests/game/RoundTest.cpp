@@ -38,17 +38,6 @@ constexpr char Script[] =
     "CreateObject player \"*fname figure.txt *pos 0 5 0 *keytype 2 *joined\"\n"
     "CreateObject round \"*countdown 1 *target_score 5\"\n";
 
-constexpr char Figure[] =
-    "loadmodel figure.ase\n"
-    "addmotion \xB1\xE2\xBA\xBB 0 30\n"
-    "addmotion \xB1\xE2\xBA\xBB" "1 0 30\n"
-    "addmotion \xB0\xC8\xB1\xE2 0 30\n"
-    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2 0 12\n"
-    "addmotion \xB9\xDA\xC4\xA1\xB1\xE2- 0 6\n"
-    "addmotion \xB8\xC2\xB1\xE2 0 15\n"
-    "addmotion \xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2 0 30\n"
-    "end\n";
-
 constexpr int kStepMs = 16;
 
 // A mono 16-bit WAV at the mixer's rate, so the mix carries its samples unchanged.
@@ -74,10 +63,7 @@ class RoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::testFolder();
-        std::ofstream(dir_ / "startup.txt") << Script;
-        std::ofstream(dir_ / "figure.txt") << Figure;
-        std::ofstream(dir_ / "figure.ase") << "*SCENE {\n*SCENE_FRAMESPEED 30\n}\n";
-        std::ofstream(dir_ / "stage.ase") << test::aseBox("stage", {-150, -150, -30}, {150, 150, 0});
+        test::writeRoundData(dir_, Script);
         std::ofstream(dir_ / "hit.wav", std::ios::binary) << wav(hitSamples());
         setDataDirectory(dir_.string());
         platform::resetKeyboard();
@@ -114,10 +100,7 @@ protected:
     }
     template <class T>
     std::vector<T*> all() const {
-        std::vector<T*> out;
-        for (GameObject* o : app_->objects())
-            if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
-        return out;
+        return test::objectsOf<T>(app_->objects());
     }
     Round* round() const {
         auto r = all<Round>();
