@@ -87,13 +87,22 @@ const Scene kScenes[] = {
      }},
 };
 
-TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
-    auto window = gltest::makeWindow();
-    ASSERT_TRUE(window);
+// Both back-ends at 640 x 360: OpenGL in a hidden window and the software rasteriser.
+class GlCompare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = gltest::makeWindow();
+        ASSERT_TRUE(window);
+        ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
+        ASSERT_TRUE(soft.setSize(640, 360));
+    }
+
+    std::unique_ptr<platform::Window> window;
     D3DRenderer gl;
-    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
     SoftRasterTarget soft;
-    ASSERT_TRUE(soft.setSize(640, 360));
+};
+
+TEST_F(GlCompare, BothBackEndsDrawTheSameScenes) {
     const auto glTextures = makeTextures(gl);
     const auto softTextures = makeTextures(soft);
 
@@ -120,13 +129,7 @@ TEST(GlCompare, BothBackEndsDrawTheSameScenes) {
 }
 
 // Screen text and panels cover exactly the same pixels in both back-ends.
-TEST(GlCompare, OverlayCoversTheSamePixels) {
-    auto window = gltest::makeWindow();
-    ASSERT_TRUE(window);
-    D3DRenderer gl;
-    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
-    SoftRasterTarget soft;
-    ASSERT_TRUE(soft.setSize(640, 360));
+TEST_F(GlCompare, OverlayCoversTheSamePixels) {
     // A font whose every glyph is a checker of single pixels and short runs.
     DecodedImagePtr sheet = makeImage(128, 48);
     for (int y = 0; y < 48; ++y)
@@ -163,13 +166,7 @@ TEST(GlCompare, OverlayCoversTheSamePixels) {
 }
 
 // The check itself must see a missing polygon.
-TEST(GlCompare, MissingGeometryIsSeen) {
-    auto window = gltest::makeWindow();
-    ASSERT_TRUE(window);
-    D3DRenderer gl;
-    ASSERT_EQ(gl.initialise("Window 640 360 16", window.get()), D3DRenderer::kOk);
-    SoftRasterTarget soft;
-    ASSERT_TRUE(soft.setSize(640, 360));
+TEST_F(GlCompare, MissingGeometryIsSeen) {
     gl.clear(kBackground);
     gl.present();
     soft.clear(kBackground);
