@@ -65,18 +65,29 @@ TEST(Stream, NonLoopingStreamPadsWithSilenceAndStopsAfterItsTail) {
     EXPECT_EQ(device.stops(), 1);
 }
 
-TEST(Stream, LoopingStreamFillsTheRingByRewinding) {
-    const Bytes data = ramp(30000);
-    TempFile file(pcmWav(1, 16, 44100, data));
-    FakeDevice device;
-    WavSound sound(&device);
-    ASSERT_TRUE(sound.load(file.name(), true));
-    sound.play(true);
-    EXPECT_EQ(sound.delivered(), kRing);
-    EXPECT_EQ(sound.written(), kRing);
-    const Bytes ring = device.buffer(sound.slot());
-    for (int k = 0; k < kRing; k += 997) ASSERT_EQ(ring[k], data[k % 30000]) << k;
-    EXPECT_EQ(ring[kRing - 1], data[(kRing - 1) % 30000]);
+// A loop shorter than the ring fills it by rewinding, in pieces rather than pass by pass (a
+// loop of three frames would take 14700 passes).
+TEST(Stream, LoopingStreamFillsTheRingByRewindingInPieces) {
+    const struct {
+        const char* what;
+        Bytes data;
+    } cases[] = {
+        {"30000 bytes", ramp(30000)},
+        {"three 16-bit frames", {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFile file(pcmWav(1, 16, 44100, c.data));
+        FakeDevice device;
+        WavSound sound(&device);
+        ASSERT_TRUE(sound.load(file.name(), true));
+        sound.play(true);
+        EXPECT_EQ(sound.delivered(), kRing);
+        EXPECT_EQ(sound.written(), kRing);
+        EXPECT_LT(device.takeWrites().size(), 100u);
+        const Bytes ring = device.buffer(sound.slot());
+        for (int k = 0; k < kRing; ++k) ASSERT_EQ(ring[k], c.data[k % c.data.size()]) << k;
+    }
 }
 
 TEST(Stream, RefillKeepsTheLeadAndSplitsAtTheRingsEnd) {
@@ -142,19 +153,6 @@ TEST(Stream, KeepsPlayingTheRightBytesAcrossTwoAndFourGigabytes) {
         for (std::int64_t w = sound.written() - kRing; w < sound.written(); ++w)
             ASSERT_EQ(ring[w % kRing], data[(w - skipped) % 30000]) << boundary << " byte " << w;
     }
-}
-
-TEST(Stream, VeryShortLoopFillsTheRingInPiecesNotPassByPass) {
-    const Bytes data = {1, 2, 3, 4, 5, 6};  // three 16-bit frames
-    TempFile file(pcmWav(1, 16, 44100, data));
-    FakeDevice device;
-    WavSound sound(&device);
-    ASSERT_TRUE(sound.load(file.name(), true));
-    sound.play(true);
-    EXPECT_EQ(sound.delivered(), kRing);
-    EXPECT_LT(device.takeWrites().size(), 100u);  // not 14700 passes
-    const Bytes ring = device.buffer(sound.slot());
-    for (int k = 0; k < kRing; ++k) ASSERT_EQ(ring[k], data[k % 6]) << k;
 }
 
 TEST(Stream, BufferThatStopsByItselfEndsTheStream) {
