@@ -1,7 +1,7 @@
 #include "app/Application.h"
 #include "app/Controls.h"
 #include "app/Launch.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/Version.h"
 #include "render/D3DRenderer.h"
 

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "app/DeviceHub.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/SineTable.h"
 #include "app/StartupData.h"
 #include "app/View.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/DataName.h"
 #include "render/D3DRenderer.h"
 #include "model/Model.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace tessary {
 namespace {

@@ -1,6 +1,6 @@
 #include "files/DataName.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace tessary {
 

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Archive.h"
 
 namespace tessary {

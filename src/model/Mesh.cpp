@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/View.h"
 
 namespace tessary {

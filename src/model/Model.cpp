@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/DeviceHub.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/View.h"
 #include "files/DataName.h"
 #include "model/AseScene.h"

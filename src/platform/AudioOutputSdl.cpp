@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace tessary::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/Controllers.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/ControllerSlots.h"
 #include "platform/PlayerInput.h"
 

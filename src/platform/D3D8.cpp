@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
 #ifdef __EMSCRIPTEN__

@@ -1,6 +1,6 @@
 #include "platform/KeyBindings.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/KeyCodes.h"
 
 #include <unistd.h>

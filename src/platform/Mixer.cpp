@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace tessary::platform {
 namespace {

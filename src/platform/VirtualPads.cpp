@@ -1,6 +1,6 @@
 #include "platform/VirtualPads.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Controllers.h"
 
 #include <SDL.h>

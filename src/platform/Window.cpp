@@ -1,6 +1,6 @@
 #include "platform/Window.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Controllers.h"
 #include "platform/Keyboard.h"
 #include "platform/Letterbox.h"

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace tessary {
 

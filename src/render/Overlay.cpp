@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "render/TextureLoader.h"
 
 namespace tessary {

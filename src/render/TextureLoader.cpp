@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 
 namespace tessary {

@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "app/DeviceHub.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
 

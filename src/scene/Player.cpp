@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/SineTable.h"
 #include "files/Scanner.h"
 #include "platform/PlayerInput.h"

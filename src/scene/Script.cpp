@@ -1,7 +1,7 @@
 #include "scene/Script.h"
 
 #include "app/Application.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 #include "files/Scanner.h"
 #include "scene/ClassRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/DataName.h"
 #include "render/TextureLoader.h"
 #include "sound/WavSound.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "sound/SoundDevice.h"
 
 namespace tessary {

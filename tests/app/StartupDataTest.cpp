@@ -1,6 +1,6 @@
 #include "app/StartupData.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
 

@@ -4,7 +4,7 @@
 // data printed no warning.
 #include "assetgen/Pack.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
 

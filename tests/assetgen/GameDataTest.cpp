@@ -5,7 +5,7 @@
 #include "assetgen/Script.h"
 #include "assetgen/Wav.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Scanner.h"
 #include "files/Stream.h"

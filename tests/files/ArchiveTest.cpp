@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ZipWriter.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
 

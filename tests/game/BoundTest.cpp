@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "scene/Bound.h"
 #include "game/Fixtures.h"
 

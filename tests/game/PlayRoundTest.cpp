@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "game/Fixtures.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 #include "platform/Clock.h"
 #include "platform/Controllers.h"

@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "game/Fixtures.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 #include "model/Model.h"
 #include "scene/ClassRegistry.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "model/AseScene.h"
 
 using namespace tessary;

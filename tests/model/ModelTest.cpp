@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "app/View.h"
 #include "model/Model.h"
 #include "model_support.h"

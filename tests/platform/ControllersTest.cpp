@@ -1,6 +1,6 @@
 #include "platform/Controllers.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Keyboard.h"
 #include "platform/PlayerInput.h"
 #include "platform/VirtualPads.h"

@@ -2,7 +2,7 @@
 // back from the window's surface.
 #include "platform/FramePresenter.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
 

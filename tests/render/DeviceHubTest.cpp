@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/DeviceHub.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 #include "model/Model.h"
 

@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "files/Stream.h"
 #include "render/D3DRenderer.h"
 #include "render/TextureLoader.h"

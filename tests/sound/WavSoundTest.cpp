@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "SoundFixtures.h"
-#include "app/Log.h"
+#include "base/Log.h"
 
 using namespace soundtest;
 using tessary::WavSound;

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 

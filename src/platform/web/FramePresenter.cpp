@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "platform/Window.h"
 #include "platform/web/Canvas.h"
 
