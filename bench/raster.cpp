@@ -76,7 +76,8 @@ BENCHMARK_CAPTURE(fill, affine_texture_only, FillCase{PF_AFFINE, true, false});
 // The frame is a grid of 16 x 9 cells of 40 x 40 pixels, each cell split into 2 << (2 * k)
 // triangles by halving the cells k times: 288, 1152, 4608, 18432 and 73728 triangles of 800
 // down to about 3 pixels. Argument 0: the triangle count; argument 1: Gouraud-lit vertices
-// (modulated texels), or 0 for white vertices (texture only).
+// (modulated texels), or 0 for white vertices (texture only); argument 2: the renderer's
+// threads (processor time counts them all).
 void frame(benchmark::State& state)
 {
     const int triangles = static_cast<int>(state.range(0));
@@ -89,6 +90,7 @@ void frame(benchmark::State& state)
     const float cell = 640.0f / static_cast<float>(columns);
     SoftRenderer renderer(nullptr);
     renderer.setSize(kWidth, kHeight);
+    renderer.setThreads(static_cast<int>(state.range(2)));
     const TextureHandle texture = makeTexture(renderer);
     std::vector<ScreenVertex> grid;
     for (int j = 0; j <= rows; ++j)
@@ -120,8 +122,9 @@ void frame(benchmark::State& state)
 }
 
 BENCHMARK(frame)
-    ->ArgNames({"triangles", "lit"})
-    ->ArgsProduct({{288, 1152, 4608, 18432, 73728}, {1}})
-    ->Args({288, 0});
+    ->ArgNames({"triangles", "lit", "threads"})
+    ->ArgsProduct({{288, 1152, 4608, 18432, 73728}, {1}, {1, 2}})
+    ->Args({288, 0, 1})
+    ->MeasureProcessCPUTime();
 
 } // namespace

@@ -109,6 +109,7 @@ bool Application::createDevices() {
 
     hub_ = std::make_unique<DeviceHub>();
     hub_->setWindow(window());
+    hub_->setSoftThreads(options_.threads);
     const char* backEnd = nullptr;
     if (options_.renderer == Options::Renderer::GL) backEnd = "Direct3D";
     if (options_.renderer == Options::Renderer::Soft) backEnd = "SoftRenderer";

@@ -28,6 +28,8 @@ const char* usageText() {
            "                        renderer when the OpenGL driver is a software one\n"
            "                        (llvmpipe, softpipe, swrast) or OpenGL is missing\n"
            "  --headless            no visible window and no audio device\n"
+           "  --threads N           the software renderer draws on N threads, each owning a band\n"
+           "                        of rows (1 to 16; default 1: on the game's own thread)\n"
            "  --frames N            stop after N frames (exit status 0)\n"
            "  --step MS             fixed frame step in milliseconds instead of the real clock\n"
            "                        (one update of MS per frame, frames not paced)\n"
@@ -142,6 +144,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
                 options.filter = Options::Filter::Linear;
             else
                 return bad(v, "one of nearest, linear");
+        } else if (arg == "--threads") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<int>(v, options.threads, 1, 16)) return bad(v, "1 to 16 threads");
         } else if (arg == "--scale") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.scale, 1, 8)) return bad(v, "a scale of 1 to 8");

@@ -48,6 +48,7 @@ RenderDevice* DeviceHub::createRenderer(const char* name, const char* line) {
     auto soft = std::make_unique<SoftRenderer>(window_);
     // A renderer without buffers would be unusable, so a bad size makes no renderer.
     if (!soft->setSize(width, height)) return nullptr;
+    soft->setThreads(softThreads_);
     RenderDevice* result = soft.get();
     devices_.push_back(std::move(soft));
     return result;

@@ -27,6 +27,8 @@ public:
     DeviceHub& operator=(const DeviceHub&) = delete;
 
     void setWindow(WindowHandle window) { window_ = window; }
+    // Threads a software renderer made from now on draws on.
+    void setSoftThreads(int count) { softThreads_ = count; }
     WindowHandle window() const { return window_; }
 
     // Makes a render device from a back-end name and a configuration line such as
@@ -95,6 +97,7 @@ public:
 
 private:
     WindowHandle window_ = nullptr;
+    int softThreads_ = 1;
     RenderDevice* renderer_ = nullptr;
     SoundDevice* soundDevice_ = nullptr;
     // Every device made here, in creation order; destroyed in that order, after the sounds.

@@ -13,6 +13,7 @@ struct Options {
     std::string dataDir;             // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
     bool headless = false;
+    int threads = 1;                 // threads the software renderer draws on
     std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed
     std::uint32_t stepMs = 0;        // fixed frame step; 0: the real clock
     std::string inputFile;           // scripted key events

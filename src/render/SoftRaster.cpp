@@ -689,6 +689,8 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, 
     std::uint16_t* depthRow = surface.depth + static_cast<std::ptrdiff_t>(row) * surface.pitch;
 
     for (;;) {
+        if (row >= surface.rowEnd)
+            return;
         for (int k = 0; k < 2; ++k) {
             Edge& edge = e[k];
             while (row >= edge.endRow) {
@@ -715,7 +717,17 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, 
             }
         }
 
-        const int stop = std::min(e[0].endRow, e[1].endRow);
+        const int stop = std::min({e[0].endRow, e[1].endRow, surface.rowEnd});
+        if (row < surface.rowBegin) {
+            // Rows above the band: k steps at once, wrapping as k single steps do.
+            const int skip = std::min(stop, surface.rowBegin) - row;
+            for (Edge& edge : e)
+                for (int lane = 0; lane < kLanes; ++lane)
+                    edge.value[lane] = wrapAdd(edge.value[lane], wrapMul(edge.step[lane], skip));
+            row += skip;
+            colourRow += static_cast<std::ptrdiff_t>(skip) * surface.pitch;
+            depthRow += static_cast<std::ptrdiff_t>(skip) * surface.pitch;
+        }
         for (; row < stop; ++row) {
             const bool zeroLeft = e[0].value[kX] < e[1].value[kX];
             fastSpan<T, C, ZTest, ZWrite>(colourRow, depthRow, e[zeroLeft ? 0 : 1],
@@ -827,7 +839,6 @@ void fill(const WalkTable& walkers, const RasterSurface& surface,
     // Vertices are kept within the frame: x in [0, width), rows in [0, height] (the bottom
     // row is never drawn). In-range input passes unchanged.
     const float maxX = static_cast<float>(surface.width);
-    const float maxY = static_cast<float>(surface.height);
     const std::int32_t maxFixX = surface.width * 256 - 1;
     const float texW = texture ? static_cast<float>(texture->width - 1) : 0.0f;
     const float texH = texture ? static_cast<float>(texture->height - 1) : 0.0f;
@@ -838,7 +849,7 @@ void fill(const WalkTable& walkers, const RasterSurface& surface,
         const ScreenVertex& sv = *vertices[i];
         Prepared& p = pv[i];
         std::int32_t* lane = p.lane;
-        p.row = static_cast<int>(clampTo(sv.y, 0.0f, maxY));
+        p.row = vertexRow(sv.y, surface.height);
         lane[kX] = std::min(fixX(clampTo(sv.x, 0.0f, maxX)), maxFixX);
         lane[kD] = fixDepth(clampZ(sv.z)) + surface.depthBias;
         lane[kR] = channel(sv.colour, 16);
@@ -920,13 +931,16 @@ void drawLine(const RasterSurface& surface, const ScreenVertex& from, const Scre
 
     std::int32_t offset = 0;
     for (int i = 0; i < count; ++i) {
-        // Rounding can carry a column one past either end of the frame; keep it inside.
-        const int column = std::clamp(column0 + (offset >> 8), 0, surface.width - 1);
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y0 + i) * surface.pitch + column;
-        const auto zv = static_cast<std::uint16_t>(d >> 8);
-        if (zv <= surface.depth[at]) {
-            surface.depth[at] = zv;
-            surface.colour[at] = static_cast<std::uint16_t>((r >> 11) << 10 | (g >> 11) << 5 | (bl >> 11));
+        const int row = y0 + i;
+        if (row >= surface.rowBegin && row < surface.rowEnd) {
+            // Rounding can carry a column one past either end of the frame; keep it inside.
+            const int column = std::clamp(column0 + (offset >> 8), 0, surface.width - 1);
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(row) * surface.pitch + column;
+            const auto zv = static_cast<std::uint16_t>(d >> 8);
+            if (zv <= surface.depth[at]) {
+                surface.depth[at] = zv;
+                surface.colour[at] = static_cast<std::uint16_t>((r >> 11) << 10 | (g >> 11) << 5 | (bl >> 11));
+            }
         }
         offset += dOffset;
         d += dd;

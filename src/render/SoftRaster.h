@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +24,9 @@ struct SoftTexture {
 inline constexpr int kRasterPadding = 8;
 
 // What the rasteriser draws into: the colour buffer, the current depth half and the depth
-// bias. Both buffers hold width * height pixels plus kRasterPadding.
+// bias. Both buffers hold width * height pixels plus kRasterPadding. fillPolygon and drawLine
+// write only rows rowBegin .. rowEnd - 1 (a band of the frame, for drawing it on several
+// threads); the edges still step through the rows outside, so the pixels drawn are the same.
 struct RasterSurface {
     std::uint16_t* colour = nullptr;
     std::uint16_t* depth = nullptr;
@@ -31,6 +34,8 @@ struct RasterSurface {
     int height = 0;
     int pitch = 0;
     int depthBias = 0;
+    int rowBegin = 0;
+    int rowEnd = INT_MAX;
 };
 
 namespace softraster {
@@ -41,6 +46,14 @@ std::int32_t fixX(float x);
 
 // Depth value before the bias: trunc(z * 4194304 + 128).
 std::int32_t fixDepth(float z);
+
+// The row a vertex at y starts or ends on: y kept within 0 .. height (NaN gives 0), truncated.
+inline int vertexRow(float y, int height)
+{
+    const float atLeast = y > 0.0f ? y : 0.0f;
+    const float h = static_cast<float>(height);
+    return static_cast<int>(atLeast < h ? atLeast : h);
+}
 
 // Fills one convex polygon of n (1..31) vertices; texture null means untextured. Applies the
 // automatic colour mode (uniform colour: flat, or texture only when white and textured) and

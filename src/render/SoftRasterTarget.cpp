@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "render/RasterWorkers.h"
+
 namespace tessary {
 namespace {
 
@@ -60,6 +62,7 @@ SoftRasterTarget::~SoftRasterTarget() = default;
 
 bool SoftRasterTarget::setSize(int width, int height)
 {
+    flush();
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -85,6 +88,7 @@ void SoftRasterTarget::clear(std::uint32_t word)
 {
     if (!colour_)
         return;
+    flush();
     if (word & CLEAR_DEPTH)
         clearDepthStep();
     if (word & CLEAR_COLOUR)
@@ -126,6 +130,7 @@ TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)
     if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr
         || image.pitch < 3 * static_cast<std::int64_t>(image.width))
         return 0;
+    flush(); // a free slot may be taken again
 
     auto record = std::make_unique<SoftTexture>();
     record->width = std::min(image.width, SoftTexture::kSide);
@@ -152,6 +157,7 @@ TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)
 
 void SoftRasterTarget::releaseTexture(TextureHandle handle)
 {
+    flush();
     if (handle > 0 && handle < kTextureSlots)
         textures_[handle].reset();
 }
@@ -172,24 +178,102 @@ void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uin
             drawLine(vertices[i], vertices[i == 0 ? n - 1 : i - 1], 0xFFFF);
         return;
     }
+    if (threads_ > 1) {
+        if (n > 31)
+            return; // more than the rasteriser fills
+        Command command{mode, texture, static_cast<std::uint32_t>(vertices_.size()), n, height_, 0};
+        for (int i = 0; i < n; ++i) {
+            vertices_.push_back(*vertices[i]);
+            const int row = softraster::vertexRow(vertices[i]->y, height_);
+            command.rowBegin = std::min(command.rowBegin, row);
+            command.rowEnd = std::max(command.rowEnd, row);
+        }
+        commands_.push_back(command);
+        return;
+    }
     // A handle naming no live texture draws untextured rather than reading a missing record.
     const SoftTexture* tex = this->texture(static_cast<TextureHandle>(texture & 0x7FF));
     const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_};
     softraster::fillPolygon(surface, vertices, n, mode, tex);
 }
 
-void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t)
+void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode)
 {
     if (a == nullptr || b == nullptr || !colour_)
         return;
+    if (threads_ > 1) {
+        commands_.push_back({mode, 0, static_cast<std::uint32_t>(vertices_.size()), 0, 0, height_});
+        vertices_.push_back(*a);
+        vertices_.push_back(*b);
+        return;
+    }
     const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_};
     softraster::drawLine(surface, *a, *b);
+}
+
+void SoftRasterTarget::setThreads(int count)
+{
+    flush();
+    threads_ = std::max(count, 1);
+    workers_ = threads_ > 1 ? std::make_unique<RasterWorkers>(threads_) : nullptr;
+    // Room for a busy frame, so steady drawing does not allocate.
+    commands_.reserve(threads_ > 1 ? 8192 : 0);
+    vertices_.reserve(threads_ > 1 ? 32768 : 0);
+}
+
+// Each thread owns a band of rows. The eight-pixel span loops read and write back a few
+// pixels past a span's end, which at a row's end are the next row's first pixels: so the
+// threads first draw their bands without the last row, and the last rows, each apart from
+// any other band's, are drawn after.
+void SoftRasterTarget::drawRecorded()
+{
+    const int n = workers_->count();
+    if (height_ >= 2 * n && width_ >= kRasterPadding) {
+        workers_->run(&SoftRasterTarget::drawBandJob, this);
+        for (int i = 1; i < n; ++i) {
+            const int edge = height_ * i / n;
+            drawBand(edge - 1, edge);
+        }
+    } else {
+        drawBand(0, height_);
+    }
+    commands_.clear();
+    vertices_.clear();
+}
+
+void SoftRasterTarget::drawBandJob(void* target, int index)
+{
+    const auto& self = *static_cast<const SoftRasterTarget*>(target);
+    const int n = self.workers_->count();
+    const int end = self.height_ * (index + 1) / n;
+    self.drawBand(self.height_ * index / n, index == n - 1 ? end : end - 1);
+}
+
+void SoftRasterTarget::drawBand(int rowBegin, int rowEnd) const
+{
+    const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_,
+                                rowBegin, rowEnd};
+    std::array<const ScreenVertex*, 31> pointers;
+    for (const Command& command : commands_) {
+        if (command.rowEnd <= rowBegin || command.rowBegin >= rowEnd)
+            continue;
+        const ScreenVertex* v = vertices_.data() + command.first;
+        if (command.count == 0) {
+            softraster::drawLine(surface, v[0], v[1]);
+            continue;
+        }
+        for (int i = 0; i < command.count; ++i)
+            pointers[i] = v + i;
+        const SoftTexture* tex = texture(static_cast<TextureHandle>(command.texture & 0x7FF));
+        softraster::fillPolygon(surface, pointers.data(), command.count, command.mode, tex);
+    }
 }
 
 bool SoftRasterTarget::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height)
 {
     if (!colour_)
         return false;
+    flush();
     expandToRgb(colour_.get(), width_, height_, pitch_, rgb);
     width = width_;
     height = height_;

@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/RenderDevice.h"
 #include "render/SoftRaster.h"
 
 namespace tessary {
+
+class RasterWorkers;
 
 // A render device that draws into memory: a 16-bit X1R5G5B5 colour buffer, a 16-bit depth
 // buffer in two halves, and a table of up to 63 software textures. It shows nothing;
@@ -41,6 +44,16 @@ public:
     // The colour buffer as it stands (this target presents nothing).
     bool readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
 
+    // Draws on this many threads from now on (1: as submitted, on the caller's thread).
+    void setThreads(int count);
+    int threads() const { return threads_; }
+    // Draws everything recorded; the buffers then hold the frame so far.
+    void flush()
+    {
+        if (!commands_.empty())
+            drawRecorded();
+    }
+
     // Allocates the colour and depth buffers (freeing earlier ones). False for a size that is
     // not positive or larger than kMaxSide.
     virtual bool setSize(int width, int height);
@@ -66,8 +79,21 @@ protected:
     std::uint16_t* writableColourBuffer() { return colour_.get(); }
 
 private:
+    // A recorded polygon (count > 0, vertices[first .. first + count)) or line (count 0,
+    // vertices first and first + 1), and the rows it can touch.
+    struct Command {
+        std::uint32_t mode;
+        TextureHandle texture;
+        std::uint32_t first;
+        int count;
+        int rowBegin, rowEnd;
+    };
+
     void clearDepthStep();
     void fillColour(std::uint32_t word);
+    void drawRecorded();
+    void drawBand(int rowBegin, int rowEnd) const;
+    static void drawBandJob(void* target, int index);
 
     int width_ = 0;
     int height_ = 0;
@@ -78,6 +104,11 @@ private:
     int depthBias_ = 0;
     std::uint32_t clearCounter_ = 0; // bytes of the other half already cleared
     std::array<std::unique_ptr<SoftTexture>, kTextureSlots> textures_;
+
+    int threads_ = 1;
+    std::unique_ptr<RasterWorkers> workers_;
+    std::vector<Command> commands_;
+    std::vector<ScreenVertex> vertices_;
 
     // Shared by every target in the process and never reset.
     static inline int textureCounter_ = 1;

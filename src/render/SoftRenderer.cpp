@@ -41,6 +41,7 @@ void SoftRenderer::endFrame()
     if (!frame_)
         return;
     resumeDrawing();
+    flush();
     swapColourBuffer(frame_);
     drawingOverOlderFrame_ = true;
 }

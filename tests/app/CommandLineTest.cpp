@@ -21,6 +21,7 @@ TEST(CommandLine, NoArgumentsIsTheGameAsDesigned) {
     EXPECT_EQ(options.frames, 0u);
     EXPECT_EQ(options.stepMs, 0u);
     EXPECT_EQ(options.scale, 0);  // the largest that fits the display
+    EXPECT_EQ(options.threads, 1);
 }
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -29,7 +30,7 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_EQ(parse({"--data", "/tmp/d", "--renderer", "soft", "--headless", "--frames", "10",
                      "--step", "16", "--input", "keys.txt", "--screenshot", "out.png",
                      "--record-audio", "out.wav", "--scale", "2", "--fullscreen", "--mute",
-                     "--stats", "--filter", "linear"},
+                     "--stats", "--filter", "linear", "--threads", "3"},
                     o, error),
               CommandLineResult::Run)
         << error;
@@ -42,6 +43,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.screenshotFile, "out.png");
     EXPECT_EQ(o.recordAudioFile, "out.wav");
     EXPECT_EQ(o.scale, 2);
+    EXPECT_EQ(o.threads, 3);
     EXPECT_EQ(o.filter, Options::Filter::Linear);
     ASSERT_EQ(parse({"--filter", "nearest"}, o, error), CommandLineResult::Run);
     EXPECT_EQ(o.filter, Options::Filter::Nearest);
@@ -84,6 +86,8 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--step", "abc"}, "'abc'"},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "99"}, "--scale"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "17"}, "'17'"},
         {{"--renderer", "vulkan"}, "'vulkan'"},
         {{"--filter", "cubic"}, "'cubic'"},
         {{"--data", ""}, "--data"},

@@ -233,6 +233,27 @@ TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
     }
 }
 
+// Drawing on two threads gives the very picture one thread draws: a round with all four
+// players moving, captured after the frame is done.
+TEST_F(EndToEnd, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
+    writeFile(dir / "keys.txt",
+              "2 k down\n3 k up\n4 g down\n5 g up\n6 s down\n7 s up\n8 down down\n9 down up\n"
+              "12 space down\n13 space up\n20 up down\n20 w down\n20 t down\n20 i down\n"
+              "30 a down\n30 right down\n");
+    std::string shots[2];
+    for (int threads : {1, 2}) {
+        const fs::path png = dir / ("shot" + std::to_string(threads) + ".png");
+        const Outcome run = tessary("--headless --renderer soft --step 16 --frames 300 --threads " +
+                                    std::to_string(threads) + " --input " +
+                                    (dir / "keys.txt").string() + " --data " + TESSARY_BINARY_DIR +
+                                    " --screenshot " + png.string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        shots[threads - 1] = readFile(png);
+    }
+    ASSERT_GT(shots[0].size(), 1000u);
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
 // --stats says which renderer the automatic choice took and why; a named renderer needs no
 // such line.
 TEST_F(EndToEnd, StatsSayWhichRendererAutoChoseAndWhy) {
