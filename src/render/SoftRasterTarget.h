@@ -46,7 +46,6 @@ public:
 
     // Draws on this many threads from now on (1: as submitted, on the caller's thread).
     void setThreads(int count);
-    int threads() const { return threads_; }
     // Draws everything recorded; the buffers then hold the frame so far.
     void flush()
     {
