@@ -769,22 +769,11 @@ bool desktopMode(unsigned, D3DDisplayMode& mode) {
 }
 bool canHoldContext(const Window& window) { return window.hasOpenGL(); }
 
-// A WebGL2 context on the canvas, made as the software presenter would make it: the device
-// draws into a frame buffer of its own, so the canvas needs no depth, and its drawing buffer
-// is kept between frames for whoever reads the canvas.
+// A WebGL2 context on the canvas, made as the software presenter makes it: the device draws
+// into a frame buffer of its own.
 bool openContext(const Window&, GlContext& context) {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.preserveDrawingBuffer = EM_TRUE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE made =
-        emscripten_webgl_create_context(kCanvasSelector, &attributes);
-    if (made <= 0) return false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE made = makeCanvasContext();
+    if (made == 0) return false;
     context.context = made;
     return emscripten_webgl_make_context_current(made) == EMSCRIPTEN_RESULT_SUCCESS;
 }

@@ -78,19 +78,8 @@ struct FramePresenter::Sdl {
     }
 
     bool start(std::string& error) {
-        EmscriptenWebGLContextAttributes attributes;
-        emscripten_webgl_init_context_attributes(&attributes);
-        attributes.majorVersion = 2;
-        attributes.minorVersion = 0;
-        attributes.alpha = EM_FALSE;
-        attributes.depth = EM_FALSE;
-        attributes.stencil = EM_FALSE;
-        attributes.antialias = EM_FALSE;
-        // Kept between frames, so that the page (and its tests) can read the canvas at any time.
-        attributes.preserveDrawingBuffer = EM_TRUE;
-        context = emscripten_webgl_create_context(kCanvasSelector, &attributes);
-        if (context <= 0) {
-            context = 0;
+        context = makeCanvasContext();
+        if (context == 0) {
             error = "this browser offers no WebGL2 on the canvas";
             return false;
         }

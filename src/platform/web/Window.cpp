@@ -92,6 +92,19 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return EM_FALSE;
 }
 
+// The page's events reach the window while it lives, and nothing of it after.
+void listenToPage(bool on) {
+    auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, on ? onKey : nullptr);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, on ? onKey : nullptr);
+    emscripten_set_focus_callback(window, nullptr, EM_FALSE, on ? onFocus : nullptr);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, on ? onFocus : nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? onVisibility : nullptr);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, on ? onMouse : nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, on ? onMouse : nullptr);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, on ? onMouse : nullptr);
+}
+
 }  // namespace
 
 void configureDrivers(bool) {}
@@ -103,15 +116,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
         return nullptr;
     }
     emscripten_set_window_title(title.c_str());
-    auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKey);
-    emscripten_set_focus_callback(window, nullptr, EM_FALSE, onFocus);
-    emscripten_set_blur_callback(window, nullptr, EM_FALSE, onFocus);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, onMouse);
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, onMouse);
+    listenToPage(true);
     WindowConfig kept = config;
     kept.scale = 1;
     auto result = std::unique_ptr<Window>(new Window(nullptr, config.openGL, kept));
@@ -123,15 +128,7 @@ Window::Window(SDL_Window* window, bool openGL, const WindowConfig& config)
     : window_(window), openGL_(openGL), config_(config) {}
 
 Window::~Window() {
-    auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_focus_callback(window, nullptr, EM_FALSE, nullptr);
-    emscripten_set_blur_callback(window, nullptr, EM_FALSE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    listenToPage(false);
     queueCount = 0;
     current = nullptr;
 }
@@ -202,6 +199,21 @@ void fitCanvas() {
     emscripten_get_canvas_element_size(kCanvas, &currentWidth, &currentHeight);
     if (w > 0 && h > 0 && (w != currentWidth || h != currentHeight))
         emscripten_set_canvas_element_size(kCanvas, w, h);
+}
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeCanvasContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attributes);
+    return context > 0 ? context : 0;
 }
 
 void Window::pixelSize(int& width, int& height) const {
