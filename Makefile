@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-tu
 PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base
 
 .PHONY: run test build setup configure screenshots package test-package
-.PHONY: web web-setup serve-web test-web
+.PHONY: web web-setup serve-web test-web format check-format
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
@@ -88,3 +88,16 @@ test-web: web
 web-setup:
 	@$(MAKE) --no-print-directory setup PACKAGES="emscripten nodejs chromium"
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory setup PACKAGES="npm"
+
+# One house style (.clang-format): `make format` rewrites the sources, `make check-format` fails
+# on any file that differs from it.
+FORMAT_FILES = $(shell git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
+                 'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+
+format:
+	@$(MAKE) --no-print-directory setup PACKAGES="clang-format"
+	clang-format -i $(FORMAT_FILES)
+
+check-format:
+	@$(MAKE) --no-print-directory setup PACKAGES="clang-format"
+	clang-format --dry-run --Werror $(FORMAT_FILES)
