@@ -14,7 +14,8 @@ std::string sceneText() {
     std::string text;
     char line[128];
     for (int i = 0; i < 20000; ++i) {
-        std::snprintf(line, sizeof line, "\t\t\t*MESH_VERTEX %5d\t%.4f\t%.4f\t%.4f\r\n", i, i * 0.25, -i * 0.5, i * 0.125);
+        std::snprintf(line, sizeof line, "\t\t\t*MESH_VERTEX %5d\t%.4f\t%.4f\t%.4f\r\n", i,
+                      i * 0.25, -i * 0.5, i * 0.125);
         text += line;
     }
     return text;
@@ -60,7 +61,8 @@ void NextToken(benchmark::State& state) {
     for (auto _ : state) {
         char word[128];
         int words = 0;
-        for (std::size_t at = 0; at < text.size(); ++words) at += tessary::nextToken(text.c_str() + at, word);
+        for (std::size_t at = 0; at < text.size(); ++words)
+            at += tessary::nextToken(text.c_str() + at, word);
         benchmark::DoNotOptimize(words);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -49,7 +49,8 @@ void drawScene(RenderDevice& device, const std::vector<ScreenVertex>& vs,
     for (int j = 0; j < N; ++j)
         for (int i = 0; i < N; ++i) {
             const ScreenVertex* quad[4] = {&vs[j * (N + 1) + i], &vs[j * (N + 1) + i + 1],
-                                           &vs[(j + 1) * (N + 1) + i + 1], &vs[(j + 1) * (N + 1) + i]};
+                                           &vs[(j + 1) * (N + 1) + i + 1],
+                                           &vs[(j + 1) * (N + 1) + i]};
             const int run = (j * N + i) / 400;
             device.drawPolygon(quad, 4, run < 3 ? textures[std::size_t(run)] : 0);
         }
@@ -81,7 +82,7 @@ void BM_GlFrame(benchmark::State& state) {
     const auto before = renderer.drawStats().glDrawCalls;
     for (auto _ : state) {
         drawScene(renderer, vs, textures);
-        renderer.readFrame(rgb, w, h); // waits for the frame to be drawn
+        renderer.readFrame(rgb, w, h);  // waits for the frame to be drawn
     }
     state.counters["gl_draws_per_frame"] =
         double(renderer.drawStats().glDrawCalls - before) / double(state.iterations());
@@ -97,4 +98,4 @@ void BM_SoftFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftFrame)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -19,7 +19,8 @@ static void BM_Mix16BuffersFor10Seconds(benchmark::State& state) {
         const int v = mixer.create(rates[i % 4], bits, channels, bytes);
         {
             auto lock = mixer.lock(v, 0, bytes);
-            for (std::uint32_t k = 0; k < bytes; ++k) lock.first[k] = static_cast<std::uint8_t>(k * 37 + i);
+            for (std::uint32_t k = 0; k < bytes; ++k)
+                lock.first[k] = static_cast<std::uint8_t>(k * 37 + i);
         }
         mixer.play(v, 0, true);
     }

@@ -39,7 +39,8 @@ using namespace tessary;
 
 namespace {
 
-void appendf(std::string& s, const char* format, double a, double b = 0, double c = 0, double d = 0) {
+void appendf(std::string& s, const char* format, double a, double b = 0, double c = 0,
+             double d = 0) {
     char line[160];
     std::snprintf(line, sizeof line, format, a, b, c, d);
     s += line;
@@ -48,27 +49,33 @@ void appendf(std::string& s, const char* format, double a, double b = 0, double 
 // A character: a tube of rings x segments vertices along a chain of bones, every vertex
 // blended between the two bones nearest to its ring, with smooth normals and keys on every bone.
 std::string characterAse(const char* name, int rings, int segments, int bones, int keys) {
-    std::string s = "*SCENE {\n\t*SCENE_LASTFRAME 100\n\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n";
+    std::string s =
+        "*SCENE {\n\t*SCENE_LASTFRAME 100\n\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n";
     const double height = 200.0, radius = 20.0;
     for (int b = 0; b < bones; ++b) {
-        s += "*HELPEROBJECT {\n\t*NODE_NAME \"" + std::string(name) + " Bip" + std::to_string(b) + "\"\n";
-        if (b > 0) s += "\t*NODE_PARENT \"" + std::string(name) + " Bip" + std::to_string(b - 1) + "\"\n";
-        appendf(s, "\t*NODE_TM {\n\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n"
-                   "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 0.0000\t0.0000\t%.4f\n\t}\n",
-                height * b / bones);
+        s += "*HELPEROBJECT {\n\t*NODE_NAME \"" + std::string(name) + " Bip" + std::to_string(b) +
+             "\"\n";
+        if (b > 0)
+            s += "\t*NODE_PARENT \"" + std::string(name) + " Bip" + std::to_string(b - 1) + "\"\n";
+        appendf(
+            s,
+            "\t*NODE_TM {\n\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n"
+            "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 0.0000\t0.0000\t%.4f\n\t}\n",
+            height * b / bones);
         s += "\t*TM_ANIMATION {\n\t\t*CONTROL_POS_TRACK {\n";
         for (int k = 0; k < keys; ++k)
             appendf(s, "\t\t\t*CONTROL_POS_SAMPLE %.0f\t0.0000\t0.0000\t%.4f\n", k * 16000.0 / keys,
                     b ? height / bones : 0.0);
         s += "\t\t}\n\t\t*CONTROL_ROT_TRACK {\n";
         for (int k = 0; k < keys; ++k)
-            appendf(s, "\t\t\t*CONTROL_ROT_SAMPLE %.0f\t1.0000\t0.0000\t0.0000\t%.4f\n", k * 16000.0 / keys,
-                    k ? 0.002 : 0.0);
+            appendf(s, "\t\t\t*CONTROL_ROT_SAMPLE %.0f\t1.0000\t0.0000\t0.0000\t%.4f\n",
+                    k * 16000.0 / keys, k ? 0.002 : 0.0);
         s += "\t\t}\n\t}\n}\n";
     }
     const int vertices = rings * segments;
     s += "*GEOMOBJECT {\n\t*NODE_NAME \"" + std::string(name) + " skin\"\n";
-    s += "\t*NODE_TM {\n\t\t*TM_ROW0 1 0 0\n\t\t*TM_ROW1 0 1 0\n\t\t*TM_ROW2 0 0 1\n\t\t*TM_ROW3 0 0 0\n\t}\n";
+    s +=
+        "\t*NODE_TM {\n\t\t*TM_ROW0 1 0 0\n\t\t*TM_ROW1 0 1 0\n\t\t*TM_ROW2 0 0 1\n\t\t*TM_ROW3 0 0 0\n\t}\n";
     s += "\t*MESH {\n\t\t*MESH_NUMVERTEX " + std::to_string(vertices) + "\n";
     std::vector<std::array<int, 3>> faces;
     for (int r = 0; r + 1 < rings; ++r)
@@ -80,11 +87,12 @@ std::string characterAse(const char* name, int rings, int segments, int bones, i
     s += "\t\t*MESH_NUMFACES " + std::to_string(faces.size()) + "\n\t\t*MESH_PHYSIQUE_LIST {\n";
     for (int v = 0; v < vertices; ++v) {
         int r = v / segments, k = v % segments;
-        double angle = k * 2 * M_PI / segments, along = static_cast<double>(r) / (rings - 1) * (bones - 1);
+        double angle = k * 2 * M_PI / segments,
+               along = static_cast<double>(r) / (rings - 1) * (bones - 1);
         int b0 = static_cast<int>(along), b1 = std::min(b0 + 1, bones - 1);
         double w1 = along - b0;
-        appendf(s, "\t\t\t*MESH_PHYSIQUE_VERTEX %.0f\t%.4f\t%.4f\t%.4f", v, radius * std::cos(angle),
-                radius * std::sin(angle), height * r / (rings - 1));
+        appendf(s, "\t\t\t*MESH_PHYSIQUE_VERTEX %.0f\t%.4f\t%.4f\t%.4f", v,
+                radius * std::cos(angle), radius * std::sin(angle), height * r / (rings - 1));
         s += " *MESH_PHY_RIGIDBLEND \"" + std::string(name) + " Bip" + std::to_string(b0) + "\" ";
         appendf(s, "%.4f \"", 1.0 - w1);
         s += std::string(name) + " Bip" + std::to_string(b1) + "\" ";
@@ -93,9 +101,10 @@ std::string characterAse(const char* name, int rings, int segments, int bones, i
     s += "\t\t}\n\t\t*MESH_FACE_LIST {\n";
     for (size_t f = 0; f < faces.size(); ++f) {
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "\t\t\t*MESH_FACE %5zu:    A: %5d B: %5d C: %5d AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n",
-                      f, faces[f][0], faces[f][1], faces[f][2]);
+        std::snprintf(
+            line, sizeof line,
+            "\t\t\t*MESH_FACE %5zu:    A: %5d B: %5d C: %5d AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n",
+            f, faces[f][0], faces[f][1], faces[f][2]);
         s += line;
     }
     s += "\t\t}\n\t\t*MESH_NORMALS {\n";
@@ -103,7 +112,8 @@ std::string characterAse(const char* name, int rings, int segments, int bones, i
         appendf(s, "\t\t\t*MESH_FACENORMAL %.0f\t0.0000\t0.0000\t0.0000\n", static_cast<double>(f));
         for (int v : faces[f]) {
             double angle = (v % segments) * 2 * M_PI / segments;
-            appendf(s, "\t\t\t\t*MESH_VERTEXNORMAL %.0f\t%.4f\t%.4f\t0.0000\n", v, std::cos(angle), std::sin(angle));
+            appendf(s, "\t\t\t\t*MESH_VERTEXNORMAL %.0f\t%.4f\t%.4f\t0.0000\n", v, std::cos(angle),
+                    std::sin(angle));
         }
     }
     s += "\t\t}\n\t}\n}\n";
@@ -112,13 +122,15 @@ std::string characterAse(const char* name, int rings, int segments, int bones, i
 
 void BM_AseParse(benchmark::State& state) {
     std::string text;
-    for (int c = 0; c < 8; ++c) text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
+    for (int c = 0; c < 8; ++c)
+        text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
     for (auto _ : state) {
         AseScene scene;
         scene.parse(text.data(), text.size(), "bench.ase");
         benchmark::DoNotOptimize(scene.nodes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_AseParse)->Unit(benchmark::kMillisecond);
@@ -126,14 +138,16 @@ BENCHMARK(BM_AseParse)->Unit(benchmark::kMillisecond);
 // Through the stream layer, from a loose file.
 void BM_AseLoadFile(benchmark::State& state) {
     std::string text;
-    for (int c = 0; c < 8; ++c) text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
+    for (int c = 0; c < 8; ++c)
+        text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
     const std::string path = "/tmp/bench_model_scene.ase";
     std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {
         AseScene scene;
         benchmark::DoNotOptimize(scene.load(path.c_str()));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
     std::remove(path.c_str());
 }
 BENCHMARK(BM_AseLoadFile)->Unit(benchmark::kMillisecond);
@@ -148,7 +162,9 @@ public:
     void present() override {}
     TextureHandle createTexture(const TextureImage&) override { return 0; }
     void releaseTexture(TextureHandle) override {}
-    void drawPolygon(const ScreenVertex* const*, std::uint32_t, TextureHandle) override { ++polygons; }
+    void drawPolygon(const ScreenVertex* const*, std::uint32_t, TextureHandle) override {
+        ++polygons;
+    }
     void drawLine(const ScreenVertex*, const ScreenVertex*, std::uint32_t) override {}
 };
 
@@ -184,10 +200,12 @@ void BM_CharacterFrame(benchmark::State& state) {
     }
     long allocated = allocations.load() - allocationsBefore;
     state.counters["vertices"] = model.meshes.empty() ? 0 : model.meshes[0]->vertexCount();
-    state.counters["polygons_per_frame"] = static_cast<double>(device.polygons) / static_cast<double>(state.iterations());
-    state.counters["allocations_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
-    state.counters["characters_per_ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+    state.counters["polygons_per_frame"] =
+        static_cast<double>(device.polygons) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    state.counters["characters_per_ms"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CharacterFrame)->Arg(DRAW_PLAIN)->Arg(DRAW_TOON)->Unit(benchmark::kMicrosecond);
 

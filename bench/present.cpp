@@ -18,7 +18,8 @@ constexpr int kWidth = 640, kHeight = 360;
 
 std::vector<std::uint16_t> frame() {
     std::vector<std::uint16_t> pixels(kWidth * kHeight);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint16_t(i * 2654435761u >> 17);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint16_t(i * 2654435761u >> 17);
     return pixels;
 }
 

@@ -17,8 +17,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
 // A 256 x 256 texture of soft colour gradients with a checker.
-TextureHandle makeTexture(RenderDevice& device)
-{
+TextureHandle makeTexture(RenderDevice& device) {
     const int pitch = 256 * 3;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch) * 256);
     for (int y = 0; y < 256; ++y)
@@ -41,8 +40,7 @@ struct FillCase {
 
 // One polygon covering the whole frame (640 x 359 pixels: the bottom row is never drawn), a
 // plane receding into the distance so perspective correction has work to do.
-void fill(benchmark::State& state, FillCase c)
-{
+void fill(benchmark::State& state, FillCase c) {
     SoftRasterTarget target;
     target.setSize(kWidth, kHeight);
     target.clear(0x03808080);
@@ -78,8 +76,7 @@ BENCHMARK_CAPTURE(fill, affine_texture_only, FillCase{PF_AFFINE, true, false});
 // down to about 3 pixels. Argument 0: the triangle count; argument 1: Gouraud-lit vertices
 // (modulated texels), or 0 for white vertices (texture only); argument 2: the renderer's
 // threads (processor time counts them all).
-void frame(benchmark::State& state)
-{
+void frame(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const bool lit = state.range(1) != 0;
     int columns = 16, rows = 9;
@@ -97,13 +94,16 @@ void frame(benchmark::State& state)
         for (int i = 0; i <= columns; ++i) {
             const float down = static_cast<float>(j) / static_cast<float>(rows);
             const auto shade = static_cast<std::uint32_t>(128 + 127 * ((i + j) % 2));
-            grid.push_back({std::min(static_cast<float>(i) * cell, 639.5f),
-                            std::min(static_cast<float>(j) * cell, 359.5f), 0.5f - 0.36f * down,
-                            0.5f + 0.5f * down,
-                            lit ? 0xFF000000u | shade << 16 | 0xC0u << 8 | (255 - shade) : 0xFFFFFFFFu,
-                            static_cast<float>(i % 2), static_cast<float>(j % 2)});
+            grid.push_back(
+                {std::min(static_cast<float>(i) * cell, 639.5f),
+                 std::min(static_cast<float>(j) * cell, 359.5f), 0.5f - 0.36f * down,
+                 0.5f + 0.5f * down,
+                 lit ? 0xFF000000u | shade << 16 | 0xC0u << 8 | (255 - shade) : 0xFFFFFFFFu,
+                 static_cast<float>(i % 2), static_cast<float>(j % 2)});
         }
-    const auto at = [&](int i, int j) { return &grid[static_cast<std::size_t>(j) * (columns + 1) + i]; };
+    const auto at = [&](int i, int j) {
+        return &grid[static_cast<std::size_t>(j) * (columns + 1) + i];
+    };
     for (auto _ : state) {
         renderer.clear(0x03808080);
         renderer.beginFrame();
@@ -127,4 +127,4 @@ BENCHMARK(frame)
     ->Args({288, 0, 1})
     ->MeasureProcessCPUTime();
 
-} // namespace
+}  // namespace

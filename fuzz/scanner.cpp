@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t pos = 0; pos < text.size();) {
         const int step = nextToken(text.substr(pos), word.data(), capacity);
         if (step <= 0) break;
-        if (capacity > 0 && std::string_view(word.data()).size() >= static_cast<std::size_t>(capacity)) __builtin_trap();
+        if (capacity > 0 &&
+            std::string_view(word.data()).size() >= static_cast<std::size_t>(capacity))
+            __builtin_trap();
         pos += static_cast<std::size_t>(step);
     }
     for (std::size_t pos = 0; pos < terminated.size();) {
@@ -58,11 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char large[300];
     std::vector<char> sized(static_cast<std::size_t>(capacity) + 1);
     std::string str;
-    readParam(text, key, format, &i1, small, &f1, &str, std::span<char>(sized), &u1, large, &f2, &i2);
+    readParam(text, key, format, &i1, small, &f1, &str, std::span<char>(sized), &u1, large, &f2,
+              &i2);
 
     MemoryStream stream(text.data(), static_cast<std::int32_t>(text.size()));
     for (std::size_t rounds = 0; rounds <= text.size(); ++rounds) {
-        if (scan(stream, format, &i1, small, &f1, &str, std::span<char>(sized), &u1, large, &f2, &i2) <= 0) break;
+        if (scan(stream, format, &i1, small, &f1, &str, std::span<char>(sized), &u1, large, &f2,
+                 &i2) <= 0)
+            break;
     }
     return 0;
 }

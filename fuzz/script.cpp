@@ -26,9 +26,10 @@ const char kScene[] = R"(*SCENE { *SCENE_LASTFRAME 10 *SCENE_FRAMESPEED 30 }
 
 const char kDescription[] = "loadmodel m.ase\naddmotion stand 0 5\naddmotion walk 5 10\nend\n";
 
-const std::uint8_t kTexture[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
-                                 0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,
-                                 0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 90, 160, 220, 0};
+const std::uint8_t kTexture[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0,  54,  0,   0, 0,  40,
+                                 0,   0,   0,  1, 0, 0, 0, 1, 0, 0,  0,   1,   0, 24, 0,
+                                 0,   0,   0,  0, 0, 0, 0, 0, 0, 0,  0,   0,   0, 0,  0,
+                                 0,   0,   0,  0, 0, 0, 0, 0, 0, 90, 160, 220, 0};
 
 }  // namespace
 

@@ -36,8 +36,8 @@ void printStats(const tessary::Application& app) {
                     static_cast<double>(stats.drawPrimitiveCalls) / frames);
     }
     // How the frames were paced: game updates per second of real time, processor time.
-    std::printf(", updates %.1f per s, cpu %.3f ms per frame",
-                app.pacingStats().updatesPerSecond(), app.pacingStats().cpuMsPerFrame());
+    std::printf(", updates %.1f per s, cpu %.3f ms per frame", app.pacingStats().updatesPerSecond(),
+                app.pacingStats().cpuMsPerFrame());
     if (!app.rendererChoice().empty()) std::printf(", %s", app.rendererChoice().c_str());
     std::printf("\n");
 }

@@ -41,7 +41,9 @@ void step() {
     delete app;
     app = nullptr;
     tessary::stopControls();
-    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(); });
+    EM_ASM({
+        if (Module.onGameEnd) Module.onGameEnd();
+    });
 }
 
 }  // namespace

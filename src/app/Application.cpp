@@ -83,8 +83,8 @@ bool Application::startUp() {
     // The archives come first: without a scene to show, the window never shows. One clear
     // line says why, also in a message box: the player may never see standard error.
     const std::vector<std::string> missing = registerArchives();
-    const std::string problem = startupScriptProblem(
-        searchedFolders_.empty() ? dataDirectory() : searchedFolders_);
+    const std::string problem =
+        startupScriptProblem(searchedFolders_.empty() ? dataDirectory() : searchedFolders_);
     if (!problem.empty()) {
         std::fprintf(stderr, "tessary: %s\n", problem.c_str());
         platform::showErrorBox("Tessary", problem, window());
@@ -122,19 +122,25 @@ bool Application::createDevices() {
         switch (options_.renderer) {
             case Options::Renderer::GL:
 #ifdef __EMSCRIPTEN__
-                std::fputs("tessary: the gl renderer needs WebGL2, which this browser does not "
-                           "offer\n", stderr);
+                std::fputs(
+                    "tessary: the gl renderer needs WebGL2, which this browser does not "
+                    "offer\n",
+                    stderr);
 #else
-                std::fputs("tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
-                           "display does not offer\n", stderr);
+                std::fputs(
+                    "tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
+                    "display does not offer\n",
+                    stderr);
 #endif
                 break;
             case Options::Renderer::Soft:
                 std::fputs("tessary: the software renderer could not be made\n", stderr);
                 break;
             case Options::Renderer::Auto:
-                std::fputs("tessary: no renderer could be made (neither OpenGL nor the software "
-                           "renderer)\n", stderr);
+                std::fputs(
+                    "tessary: no renderer could be made (neither OpenGL nor the software "
+                    "renderer)\n",
+                    stderr);
                 break;
         }
         return false;
@@ -192,7 +198,8 @@ void Application::frame(int) {
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
-    const std::uint32_t gap = static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
+    const std::uint32_t gap =
+        static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
@@ -211,9 +218,9 @@ void Application::frame(int) {
 
     ++framesRun_;
     if (options_.stats) {
-        frameTimes_.push_back(std::chrono::duration<float, std::milli>(
-                                  std::chrono::steady_clock::now() - started)
-                                  .count());
+        frameTimes_.push_back(
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
         pacingStats_.frameEnded(started, updatesRun_);
     }
     if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
@@ -227,8 +234,8 @@ std::optional<int> Application::nextFrameDue() const {
 
 void Application::updateScene(float step) {
     // A keeper queued for removal (the scene replaced from outside) no longer holds it.
-    if (pauseKeeper_ &&
-        std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) == pendingRemove_.end()) {
+    if (pauseKeeper_ && std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) ==
+                            pendingRemove_.end()) {
         pauseKeeper_->update(step);
         return;
     }
@@ -289,11 +296,16 @@ GameObject* Application::createByKeyword(std::string_view keyword, const char* p
 
 std::vector<GameObject*>* Application::listOfFlag(std::uint32_t bit) {
     switch (bit) {
-        case 0x1: return &updateList_;
-        case 0x2: return &drawList_;
-        case 0x4: return &flag4List_;
-        case 0x8: return &solidList_;
-        default: return nullptr;
+        case 0x1:
+            return &updateList_;
+        case 0x2:
+            return &drawList_;
+        case 0x4:
+            return &flag4List_;
+        case 0x8:
+            return &solidList_;
+        default:
+            return nullptr;
     }
 }
 
@@ -310,8 +322,8 @@ void Application::onFlagsChanged(GameObject* object, std::uint32_t oldFlags,
     }
 }
 
-float Application::sweepWorld(const Vector& origin, const Vector& move, float radius,
-                              HitPlane* hit, float push) {
+float Application::sweepWorld(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
+                              float push) {
     float fraction = 1.0f;
     Vector scaled = move;
     for (std::size_t i = 0; i < solidList_.size(); ++i) {

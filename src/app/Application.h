@@ -122,7 +122,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<DeviceHub> hub_;
     int lastFrameMs_ = 0;  // elapsedMs at the start of the last frame
-    FramePacer pacer_;  // the real clock's updates
+    FramePacer pacer_;     // the real clock's updates
     float sceneClock_ = 0.0f;
     std::vector<GameObject*> objects_;
     std::vector<GameObject*> pendingAdd_;

@@ -153,7 +153,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
         } else if (arg == "--input" || arg == "--screenshot" || arg == "--record-audio") {
             if (!value(v)) return CommandLineResult::Error;
             if (v.empty()) return bad(v, "a file name");
-            (arg == "--input" ? options.inputFile
+            (arg == "--input"        ? options.inputFile
              : arg == "--screenshot" ? options.screenshotFile
                                      : options.recordAudioFile) = v;
         } else {

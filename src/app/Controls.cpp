@@ -12,8 +12,9 @@ ControlsResult startControls(const Options& options, std::string& message) {
     const std::string controls = named ? options.controlsFile : platform::defaultControlsPath();
     if (options.writeControls) {
         if (controls.empty()) {
-            message = "no configuration folder (neither XDG_CONFIG_HOME nor HOME is set); "
-                      "name the file with --controls";
+            message =
+                "no configuration folder (neither XDG_CONFIG_HOME nor HOME is set); "
+                "name the file with --controls";
             return ControlsResult::Error;
         }
         if (!platform::writeDefaultControls(controls, message)) return ControlsResult::Error;
@@ -30,7 +31,8 @@ ControlsResult startControls(const Options& options, std::string& message) {
     // A scripted run plays the same whatever is plugged in.
     setup.virtualOnly = platform::hasPadScript();
     const std::string& data = dataDirectory();
-    setup.mappingFiles.push_back(data.empty() ? "gamecontrollerdb.txt" : data + "/gamecontrollerdb.txt");
+    setup.mappingFiles.push_back(data.empty() ? "gamecontrollerdb.txt"
+                                              : data + "/gamecontrollerdb.txt");
     if (const std::string config = platform::configDirectory(); !config.empty())
         setup.mappingFiles.push_back(config + "/gamecontrollerdb.txt");
     platform::startControllers(setup);

@@ -38,17 +38,20 @@ std::string DataSearch::notFoundMessage() const {
 
 bool holdsGameData(const fs::path& folder) {
     std::error_code ec;
-    return fs::is_regular_file(folder / "gfx.bin", ec) || fs::is_regular_file(folder / "startup.txt", ec);
+    return fs::is_regular_file(folder / "gfx.bin", ec) ||
+           fs::is_regular_file(folder / "startup.txt", ec);
 }
 
-std::vector<std::string> dataFolderCandidates(std::string_view dataOption, const DataEnvironment& env) {
+std::vector<std::string> dataFolderCandidates(std::string_view dataOption,
+                                              const DataEnvironment& env) {
     if (!dataOption.empty()) return {std::string(dataOption)};
 
     std::vector<std::string> folders;
     const auto add = [&](const fs::path& folder) {
         std::string path = folder.lexically_normal().string();
         if (path.size() > 1 && path.ends_with('/')) path.pop_back();
-        if (std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(path);
+        if (std::find(folders.begin(), folders.end(), path) == folders.end())
+            folders.push_back(path);
     };
     add(env.exeDir);
     add(env.exeDir / ".." / "share" / "tessary");

@@ -34,7 +34,8 @@ bool holdsGameData(const std::filesystem::path& folder);
 // ~/.local/share/tessary), then each of $XDG_DATA_DIRS/tessary (default /usr/local/share and
 // /usr/share). Relative XDG entries are ignored, as the XDG base directory rules ask; a folder
 // reached twice is listed once.
-std::vector<std::string> dataFolderCandidates(std::string_view dataOption, const DataEnvironment& env);
+std::vector<std::string> dataFolderCandidates(std::string_view dataOption,
+                                              const DataEnvironment& env);
 
 DataSearch findDataFolder(std::string_view dataOption, const DataEnvironment& env);
 

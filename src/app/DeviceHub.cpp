@@ -77,8 +77,8 @@ RenderDevice* DeviceHub::createAutomaticRenderer(const char* line, std::string& 
         return soft;
     }
     if (driver.empty()) return nullptr;
-    reason = "auto chose gl: the software renderer could not be made (OpenGL driver " +
-             driver + ")";
+    reason =
+        "auto chose gl: the software renderer could not be made (OpenGL driver " + driver + ")";
     return createRenderer("Direct3D", line);
 }
 

@@ -78,12 +78,16 @@ public:
     void destroyModel(Model* model);
 
     // Parsed model files, read once however often they are named (null: cannot be opened).
-    std::shared_ptr<const AseScene> scene(std::string_view name) { return modelFiles_->scene(name); }
+    std::shared_ptr<const AseScene> scene(std::string_view name) {
+        return modelFiles_->scene(name);
+    }
     std::shared_ptr<const ModelDescription> description(std::string_view name) {
         return modelFiles_->description(name);
     }
     // Meshes built from a sequence of scene names, shared by the models built from it.
-    std::shared_ptr<const BuiltScene> builtScene(std::string_view scenes) { return modelFiles_->builtScene(scenes); }
+    std::shared_ptr<const BuiltScene> builtScene(std::string_view scenes) {
+        return modelFiles_->builtScene(scenes);
+    }
     void keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) {
         modelFiles_->keepBuiltScene(scenes, std::move(built));
     }

@@ -35,8 +35,10 @@ platform::Window* MainWindow::createWindow(const std::string& title,
 
 void MainWindow::setWindowFlags(std::uint32_t flags) {
     if (window_) {
-        if ((flags ^ flags_) & WF_POPUP_STYLE) window_->setPopupStyle((flags & WF_POPUP_STYLE) != 0);
-        if ((flags ^ flags_) & WF_HIDE_CURSOR) window_->setCursorHidden((flags & WF_HIDE_CURSOR) != 0);
+        if ((flags ^ flags_) & WF_POPUP_STYLE)
+            window_->setPopupStyle((flags & WF_POPUP_STYLE) != 0);
+        if ((flags ^ flags_) & WF_HIDE_CURSOR)
+            window_->setCursorHidden((flags & WF_HIDE_CURSOR) != 0);
     }
     flags_ = flags;
 }
@@ -84,7 +86,8 @@ int MainWindow::pump() {
 
 bool MainWindow::waitForNextFrame() {
     const std::optional<int> due = nextFrameDue();
-    return due && realClock_ && platform::waitForTicks(startTime_ + static_cast<std::uint32_t>(*due));
+    return due && realClock_ &&
+           platform::waitForTicks(startTime_ + static_cast<std::uint32_t>(*due));
 }
 
 void MainWindow::windowProc(const platform::Event& event) {

@@ -10,12 +10,13 @@
 namespace tessary {
 
 // Window flags: behaviour switches of the main window.
-inline constexpr std::uint32_t WF_POPUP_STYLE = 0x01;      // borderless popup instead of a caption
-inline constexpr std::uint32_t WF_FOLLOW_ACTIVATION = 0x08;  // minimise when inactive, show when active
-inline constexpr std::uint32_t WF_RUN_INACTIVE = 0x10;     // frames also while inactive
-inline constexpr std::uint32_t WF_HIDE_CURSOR = 0x20;      // no cursor over the client area
-inline constexpr std::uint32_t WF_CAPTURE_MOUSE = 0x40;    // capture the mouse while a button is held
-inline constexpr std::uint32_t WF_CONTINUOUS = 0x80;       // a frame whenever no event waits
+inline constexpr std::uint32_t WF_POPUP_STYLE = 0x01;  // borderless popup instead of a caption
+inline constexpr std::uint32_t WF_FOLLOW_ACTIVATION =
+    0x08;                                                // minimise when inactive, show when active
+inline constexpr std::uint32_t WF_RUN_INACTIVE = 0x10;   // frames also while inactive
+inline constexpr std::uint32_t WF_HIDE_CURSOR = 0x20;    // no cursor over the client area
+inline constexpr std::uint32_t WF_CAPTURE_MOUSE = 0x40;  // capture the mouse while a button is held
+inline constexpr std::uint32_t WF_CONTINUOUS = 0x80;     // a frame whenever no event waits
 
 // The window and its event pump. The pump handles every waiting event before a frame; it
 // calls frame only when no event waits and frames are allowed (continuous frames, and the

@@ -19,14 +19,19 @@ std::shared_ptr<const T> ModelFileCache::get(std::map<std::string, Entry<T>, std
 }
 
 template <class T>
-void ModelFileCache::age(std::map<std::string, Entry<T>, std::less<>>& entries, std::int32_t grace) {
+void ModelFileCache::age(std::map<std::string, Entry<T>, std::less<>>& entries,
+                         std::int32_t grace) {
     for (auto it = entries.begin(); it != entries.end();) {
-        if (++it->second.idle > grace) it = entries.erase(it);
-        else ++it;
+        if (++it->second.idle > grace)
+            it = entries.erase(it);
+        else
+            ++it;
     }
 }
 
-std::shared_ptr<const AseScene> ModelFileCache::scene(std::string_view name) { return get(scenes_, name); }
+std::shared_ptr<const AseScene> ModelFileCache::scene(std::string_view name) {
+    return get(scenes_, name);
+}
 
 std::shared_ptr<const ModelDescription> ModelFileCache::description(std::string_view name) {
     return get(descriptions_, name);
@@ -39,7 +44,8 @@ std::shared_ptr<const BuiltScene> ModelFileCache::builtScene(std::string_view sc
     return found->second.value;
 }
 
-void ModelFileCache::keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) {
+void ModelFileCache::keepBuiltScene(std::string_view scenes,
+                                    std::shared_ptr<const BuiltScene> built) {
     ++scenesBuilt_;
     built_.insert_or_assign(std::string(scenes), Entry<BuiltScene>{std::move(built), 0});
 }

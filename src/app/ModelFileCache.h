@@ -41,7 +41,8 @@ private:
         std::int32_t idle = 0;  // retire calls since it was last asked for
     };
     template <class T>
-    std::shared_ptr<const T> get(std::map<std::string, Entry<T>, std::less<>>& entries, std::string_view name);
+    std::shared_ptr<const T> get(std::map<std::string, Entry<T>, std::less<>>& entries,
+                                 std::string_view name);
     template <class T>
     static void age(std::map<std::string, Entry<T>, std::less<>>& entries, std::int32_t grace);
 

@@ -10,23 +10,23 @@ struct Options {
     enum class Renderer { Auto, GL, Soft };
     enum class Filter { Auto, Nearest, Linear };  // how the software picture is enlarged
 
-    std::string dataDir;             // empty: looked up (app/DataFolders.h)
+    std::string dataDir;  // empty: looked up (app/DataFolders.h)
     Renderer renderer = Renderer::Auto;
     bool headless = false;
-    int threads = 1;                 // threads the software renderer draws on
-    std::uint64_t frames = 0;        // stop after this many frames; 0: run until closed
-    std::uint32_t stepMs = 0;        // fixed frame step; 0: the real clock
-    std::string inputFile;           // scripted key events
-    std::string screenshotFile;      // PNG of the last presented frame, written at exit
-    std::string recordAudioFile;     // WAV of everything the mixer plays
-    int scale = 0;                   // 0: the largest whole multiple that fits the display
+    int threads = 1;              // threads the software renderer draws on
+    std::uint64_t frames = 0;     // stop after this many frames; 0: run until closed
+    std::uint32_t stepMs = 0;     // fixed frame step; 0: the real clock
+    std::string inputFile;        // scripted key events
+    std::string screenshotFile;   // PNG of the last presented frame, written at exit
+    std::string recordAudioFile;  // WAV of everything the mixer plays
+    int scale = 0;                // 0: the largest whole multiple that fits the display
     bool fullscreen = false;
     bool mute = false;
     bool stats = false;
     Filter filter = Filter::Auto;
-    bool rumble = true;              // --no-rumble: no rumble on game controllers
-    std::string controlsFile;        // key bindings; empty: the one in the configuration folder
-    bool writeControls = false;      // write the default key bindings and stop
+    bool rumble = true;          // --no-rumble: no rumble on game controllers
+    std::string controlsFile;    // key bindings; empty: the one in the configuration folder
+    bool writeControls = false;  // write the default key bindings and stop
 };
 
 }  // namespace tessary

@@ -20,7 +20,8 @@ void buildSineTable() {
 
 float tableSine(float radians) {
     // 256 table units per step, 1024 steps per turn: a full turn is 2^18 units.
-    constexpr float unitsPerRadian = std::bit_cast<float>(std::uint32_t{0x4722F98C});  // 41721.546875
+    constexpr float unitsPerRadian =
+        std::bit_cast<float>(std::uint32_t{0x4722F98C});  // 41721.546875
     // Adding 1.5 * 2^23 rounds to the nearest integer and leaves it, as a two's-complement
     // count, in the low 22 bits of the mantissa: negative angles need no special case.
     constexpr float roundingBias = 12582912.0f;
@@ -29,7 +30,7 @@ float tableSine(float radians) {
 
     int j = (p >> 8) & 0xFF;
     float f = static_cast<float>(p & 0xFF) / 255.0f;  // 0 .. 1 inclusive
-    if (p & 0x10000) {  // odd quarter: mirror the position within it
+    if (p & 0x10000) {                                // odd quarter: mirror the position within it
         j = 255 - j;
         f = 1.0f - f;
     }

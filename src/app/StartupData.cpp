@@ -55,7 +55,8 @@ bool decodeAlphaBmp(const std::vector<std::uint8_t>& file, std::vector<std::uint
     height = rows;
     argb.resize(std::size_t(w) * std::size_t(rows));
     for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* p = file.data() + offset + std::size_t(h < 0 ? y : rows - 1 - y) * w * 4;
+        const std::uint8_t* p =
+            file.data() + offset + std::size_t(h < 0 ? y : rows - 1 - y) * w * 4;
         for (int x = 0; x < w; ++x, p += 4) {
             const std::uint32_t v = le32(p);
             argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] =

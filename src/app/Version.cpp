@@ -7,7 +7,8 @@ namespace tessary {
 
 const char* versionText() {
     static constexpr bool fromCheckout = sizeof(TESSARY_COMMIT) > 1;
-    return fromCheckout ? "tessary " TESSARY_VERSION " (commit " TESSARY_COMMIT ")" : "tessary " TESSARY_VERSION;
+    return fromCheckout ? "tessary " TESSARY_VERSION " (commit " TESSARY_COMMIT ")"
+                        : "tessary " TESSARY_VERSION;
 }
 
 }  // namespace tessary

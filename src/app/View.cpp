@@ -99,8 +99,7 @@ void View::makeClipVertex(ClipVertex& out, const ClipVertex& prev, const ClipVer
     out.outcode = outcode;
 }
 
-void View::submitPolygon(ClipVertex* const* vertices, std::uint32_t mode,
-                         TextureHandle texture) {
+void View::submitPolygon(ClipVertex* const* vertices, std::uint32_t mode, TextureHandle texture) {
     int n = static_cast<int>(mode & PF_VERTEX_COUNT);
     ClipVertex* const* poly = vertices;
     ClipVertex* working[2][workingSize];

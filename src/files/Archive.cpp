@@ -94,8 +94,8 @@ bool Archive::openArchive(StreamPtr stream, std::string_view label) {
     }
     std::vector<std::uint8_t> directory(static_cast<std::size_t>(directorySize));
     if (directorySize > 0 &&
-        stream_->readAt(directoryOffset, directory.data(), static_cast<std::int32_t>(directorySize)) !=
-            directorySize) {
+        stream_->readAt(directoryOffset, directory.data(),
+                        static_cast<std::int32_t>(directorySize)) != directorySize) {
         warnFile(label_, "central directory could not be read");
         return false;
     }
@@ -107,20 +107,24 @@ bool Archive::openArchive(StreamPtr stream, std::string_view label) {
             break;
         }
         const std::uint16_t nameLength = u16(entry + 28);
-        const std::int64_t next = at + DirectoryEntrySize + nameLength + u16(entry + 30) + u16(entry + 32);
+        const std::int64_t next =
+            at + DirectoryEntrySize + nameLength + u16(entry + 30) + u16(entry + 32);
         if (next > directorySize) {
-            warnFile(label_, "central directory entry runs past the directory; later entries ignored");
+            warnFile(label_,
+                     "central directory entry runs past the directory; later entries ignored");
             break;
         }
         const std::uint32_t header = u32(entry + 42);
-        const std::string_view name(reinterpret_cast<const char*>(entry + DirectoryEntrySize), nameLength);
+        const std::string_view name(reinterpret_cast<const char*>(entry + DirectoryEntrySize),
+                                    nameLength);
         if (nameLength > MaxNameLength) {
             warnFile(label_, "entry name longer than 127 bytes ignored");
         } else if (header + LocalHeaderSize > archiveSize) {
             warnFile(label_, "entry header lies past the end of the archive");
         } else {
             // A later entry of the same name wins.
-            directory_[lowerName(name)] = {header, u32(entry + 20), u32(entry + 24), u16(entry + 8)};
+            directory_[lowerName(name)] = {header, u32(entry + 20), u32(entry + 24),
+                                           u16(entry + 8)};
         }
         at = next;
     }
@@ -160,7 +164,9 @@ StreamPtr Archive::openEntry(std::string_view name) const {
         warnEntry(name, "data runs past the end of the archive");
         return nullptr;
     }
-    if (method == 0) return std::make_unique<EntryStream>(stream_.get(), base, static_cast<std::int32_t>(packed));
+    if (method == 0)
+        return std::make_unique<EntryStream>(stream_.get(), base,
+                                             static_cast<std::int32_t>(packed));
     if (method == 8) return inflateEntry(name, base, packed, unpacked);
     warnEntry(name, "compression method " + std::to_string(method) + " is not supported");
     return nullptr;

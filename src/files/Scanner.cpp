@@ -37,19 +37,28 @@ private:
 
 }  // namespace
 
-bool isConversionLetter(char letter) { return letter != '\0' && std::strchr("duDUfgFGsSxX", letter); }
+bool isConversionLetter(char letter) {
+    return letter != '\0' && std::strchr("duDUfgFGsSxX", letter);
+}
 
 bool ScanTarget::convert(char letter, const char* word) const {
     switch (letter) {
-        case 'd': case 'u': case 'D': case 'U':
+        case 'd':
+        case 'u':
+        case 'D':
+        case 'U':
             if (kind_ != Kind::Integer) return false;
             *integer_ = static_cast<std::int32_t>(std::strtol(word, nullptr, 10));  // as atoi
             return true;
-        case 'f': case 'g': case 'F': case 'G':
+        case 'f':
+        case 'g':
+        case 'F':
+        case 'G':
             if (kind_ != Kind::Real) return false;
             *real_ = static_cast<float>(std::strtod(word, nullptr));  // as atof
             return true;
-        case 's': case 'S':
+        case 's':
+        case 'S':
             if (kind_ == Kind::String) {
                 *string_ = word;
             } else if (kind_ == Kind::Text) {
@@ -60,7 +69,8 @@ bool ScanTarget::convert(char letter, const char* word) const {
                 return false;
             }
             return true;
-        case 'x': case 'X': {
+        case 'x':
+        case 'X': {
             if (kind_ != Kind::Integer) return false;
             unsigned int value = 0;
             if (std::sscanf(word, "%x", &value) == 1) *integer_ = static_cast<std::int32_t>(value);
@@ -87,7 +97,8 @@ int splitToken(const char* text, std::size_t limit, char* word, int capacity) {
                 ++at;
                 break;
             }
-            if (c == '\\' && peek(++at) == '\0') break;  // a backslash at the very end ends the word
+            if (c == '\\' && peek(++at) == '\0')
+                break;  // a backslash at the very end ends the word
             out.add(peek(at++));
         }
     } else {

@@ -27,8 +27,10 @@ std::int32_t Stream::readClamped(void* buffer, std::int32_t count) {
 
 void Stream::seek(int origin, std::int32_t offset) {
     std::int64_t target = offset;
-    if (origin == SeekCurrent) target += position_;
-    else if (origin == SeekEnd) target += size_;
+    if (origin == SeekCurrent)
+        target += position_;
+    else if (origin == SeekEnd)
+        target += size_;
     target = std::clamp<std::int64_t>(target, INT32_MIN, INT32_MAX);
     if (target == position_) return;
     position_ = static_cast<std::int32_t>(target);

@@ -133,8 +133,10 @@ private:
     void readFloats(float* out, int n) {
         std::string_view w;
         for (int i = 0; i < n; ++i)
-            if (word(w)) out[i] = toFloat(w);
-            else return;
+            if (word(w))
+                out[i] = toFloat(w);
+            else
+                return;
     }
 
     // The next keyword within the block: counts braces, returns the level at which a "*"
@@ -248,8 +250,9 @@ void Parser::readWeights(AseNode& node, int vertex, std::string_view rest) {
         total += weight;
         char name[32];
         copyCut(name, bone);
-        auto same = std::find_if(entries.begin(), entries.end(),
-                                 [&](const AseSkinWeight& e) { return std::strcmp(e.bone, name) == 0; });
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const AseSkinWeight& e) {
+            return std::strcmp(e.bone, name) == 0;
+        });
         if (same != entries.end()) {
             same->weight += weight;
         } else {
@@ -350,13 +353,16 @@ void Parser::readNode(AseScene& scene, float tickScale) {
     };
     while ((l = nextKeyword(level, 0)) > 0) {
         if (l == 1) {
-            if (is("NODE_NAME")) copyCut(node.name, quoted());
-            else if (is("NODE_PARENT")) copyCut(node.parentName, quoted());
-            else if (is("MATERIAL_REF")) readInt(node.materialRef);
+            if (is("NODE_NAME"))
+                copyCut(node.name, quoted());
+            else if (is("NODE_PARENT"))
+                copyCut(node.parentName, quoted());
+            else if (is("MATERIAL_REF"))
+                readInt(node.materialRef);
         } else if (l == 2) {
             int n = 0;
-            if (keyword_[0] == 'T' && std::strncmp(keyword_, "TM_ROW", 6) == 0 && keyword_[6] >= '0' &&
-                keyword_[6] <= '3' && keyword_[7] == 0) {
+            if (keyword_[0] == 'T' && std::strncmp(keyword_, "TM_ROW", 6) == 0 &&
+                keyword_[6] >= '0' && keyword_[6] <= '3' && keyword_[7] == 0) {
                 readFloats(node.transform[keyword_[6] - '0'], 3);
             } else if (is("MESH_NUMVERTEX")) {
                 size(node.vertices, count(n, kVertexText));
@@ -392,8 +398,10 @@ void Parser::readNode(AseScene& scene, float tickScale) {
                         if (at == std::string_view::npos) return;
                         std::string_view tail = rest.substr(at + tag.size());
                         size_t start = tail.find_first_not_of(" \t");
-                        if (start != std::string_view::npos) out = toInt(tail.substr(start));
-                        else out = 0;
+                        if (start != std::string_view::npos)
+                            out = toInt(tail.substr(start));
+                        else
+                            out = 0;
                     };
                     after("A:", f.a);
                     after("B:", f.b);
@@ -405,19 +413,23 @@ void Parser::readNode(AseScene& scene, float tickScale) {
                 float v[3] = {};
                 readInt(index);
                 readFloats(v, 3);
-                if (inRange(index, node.textureVertices.size())) node.textureVertices[index] = {v[0], v[1], v[2]};
+                if (inRange(index, node.textureVertices.size()))
+                    node.textureVertices[index] = {v[0], v[1], v[2]};
             } else if (is("MESH_TFACE")) {
                 int index = -1;
                 int t[3] = {};
                 readInt(index);
                 for (int& x : t) readInt(x);
-                if (inRange(index, node.textureFaces.size())) node.textureFaces[index] = {t[0], t[1], t[2]};
+                if (inRange(index, node.textureFaces.size()))
+                    node.textureFaces[index] = {t[0], t[1], t[2]};
             } else if (is("MESH_FACENORMAL")) {
                 float v[3] = {};
                 readInt(normalFace);
                 readFloats(v, 3);
-                if (inRange(normalFace, node.faceNormals.size())) node.faceNormals[normalFace] = {v[0], v[1], v[2]};
-                else normalFace = -1;
+                if (inRange(normalFace, node.faceNormals.size()))
+                    node.faceNormals[normalFace] = {v[0], v[1], v[2]};
+                else
+                    normalFace = -1;
             } else if (is("MESH_VERTEXNORMAL")) {
                 int vertex = -1;
                 float v[3] = {};
@@ -427,22 +439,27 @@ void Parser::readNode(AseScene& scene, float tickScale) {
                     static_cast<size_t>(normalFace) * 3 < node.vertexNormals.size()) {
                     const AseFace& f = node.faces[normalFace];
                     int corner = f.a == vertex ? 0 : f.b == vertex ? 1 : f.c == vertex ? 2 : -1;
-                    if (corner >= 0) node.vertexNormals[normalFace * 3 + corner] = {v[0], v[1], v[2]};
+                    if (corner >= 0)
+                        node.vertexNormals[normalFace * 3 + corner] = {v[0], v[1], v[2]};
                 }
-            } else if (is("CONTROL_POS_SAMPLE") || is("CONTROL_POS_KEY") || is("CONTROL_BEZIER_POS_KEY")) {
+            } else if (is("CONTROL_POS_SAMPLE") || is("CONTROL_POS_KEY") ||
+                       is("CONTROL_BEZIER_POS_KEY")) {
                 float k[4] = {};
                 readFloats(k, 4);
                 append(node.positionKeys, AsePosKey{k[0] * tickScale, k[1], k[2], k[3]});
-            } else if (is("CONTROL_ROT_SAMPLE") || is("CONTROL_ROT_KEY") || is("CONTROL_TCB_ROT_KEY")) {
+            } else if (is("CONTROL_ROT_SAMPLE") || is("CONTROL_ROT_KEY") ||
+                       is("CONTROL_TCB_ROT_KEY")) {
                 float k[5] = {};
                 readFloats(k, 5);
                 AseRotKey key{k[0] * tickScale, k[1], k[2], k[3], k[4]};
-                if (!is("CONTROL_ROT_KEY") && !node.rotationKeys.empty()) accumulate(key, node.rotationKeys.back());
+                if (!is("CONTROL_ROT_KEY") && !node.rotationKeys.empty())
+                    accumulate(key, node.rotationKeys.back());
                 append(node.rotationKeys, key);
             } else if (is("CONTROL_SCALE_SAMPLE")) {
                 float k[8] = {};
                 readFloats(k, 8);
-                append(node.scaleKeys, AseScaleKey{k[0] * tickScale, k[1], k[2], k[3], k[4], k[5], k[6], k[7]});
+                append(node.scaleKeys,
+                       AseScaleKey{k[0] * tickScale, k[1], k[2], k[3], k[4], k[5], k[6], k[7]});
             }
         }
     }
@@ -459,7 +476,8 @@ void Parser::run(AseScene& scene) {
     int level = 0;
     while (nextKeyword(level, INT_MIN) != -1) {
         if (is("GEOMOBJECT") || is("HELPEROBJECT")) {
-            readNode(scene, 1.0f / (static_cast<float>(frameSpeed) * static_cast<float>(ticksPerFrame)));
+            readNode(scene,
+                     1.0f / (static_cast<float>(frameSpeed) * static_cast<float>(ticksPerFrame)));
         } else if (is("MATERIAL_COUNT")) {
             int count = 0;
             readInt(count);

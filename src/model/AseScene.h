@@ -54,7 +54,7 @@ using AseTriple = std::array<float, 3>;
 
 struct AseNode {
     char name[64] = {};
-    char parentName[64] = {};  // empty for a root
+    char parentName[64] = {};    // empty for a root
     float transform[4][3] = {};  // three axis rows and the translation row, world space
     std::vector<AseTriple> vertices;
     std::vector<AseTriple> textureVertices;  // u, v, w

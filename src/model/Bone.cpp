@@ -10,7 +10,8 @@ namespace {
 // Fills a track from a newest-first source list, in file order, with a copy of the first key
 // at 0 and of the last key at the timeline length when the source does not reach them.
 template <typename Key, typename Source, typename Convert>
-void buildTrack(std::vector<Key>& track, const std::vector<Source>& source, float length, Convert convert) {
+void buildTrack(std::vector<Key>& track, const std::vector<Source>& source, float length,
+                Convert convert) {
     track.clear();
     if (source.empty()) return;
     float tmin = source.front().time, tmax = source.front().time;
@@ -44,8 +45,10 @@ int locate(std::span<const Key> keys, float& t, float& f) {
     int lo = 0, hi = n - 1, mid;
     do {
         mid = (lo + hi) / 2;
-        if (keys[mid].time < t) lo = mid + 1;
-        else hi = mid;
+        if (keys[mid].time < t)
+            lo = mid + 1;
+        else
+            hi = mid;
     } while (lo < hi);
     int i = mid;
     if (keys[i].time > t) --i;
@@ -57,8 +60,8 @@ int locate(std::span<const Key> keys, float& t, float& f) {
 
 }  // namespace
 
-void Bone::buildTracks(const std::vector<AsePosKey>& positions, const std::vector<AseRotKey>& rotations,
-                       float length) {
+void Bone::buildTracks(const std::vector<AsePosKey>& positions,
+                       const std::vector<AseRotKey>& rotations, float length) {
     auto built = std::make_shared<BoneTracks>();
     buildTrack(built->positionKeys, positions, length, [](const AsePosKey& k) {
         return PositionKey{k.time, axisSwap(Vector{k.x, k.y, k.z})};
@@ -127,8 +130,10 @@ Bone* Bone::findByName(const char* wanted) {
 }
 
 void Bone::addChild(Bone* child) {
-    if (firstChild) firstChild->appendSibling(child);
-    else firstChild = child;
+    if (firstChild)
+        firstChild->appendSibling(child);
+    else
+        firstChild = child;
 }
 
 void Bone::appendSibling(Bone* bone) {

@@ -31,11 +31,11 @@ struct BoneTracks {
 // timeline. Bones live in stores owned by the model; the links never own.
 class Bone {
 public:
-    std::shared_ptr<const BoneTracks> tracks;  // null until tracks are built or set
+    std::shared_ptr<const BoneTracks> tracks;   // null until tracks are built or set
     std::span<const PositionKey> positionKeys;  // the tracks' keys; empty: no position track
     std::span<const RotationKey> rotationKeys;  // empty: no rotation track
     char name[32] = {};
-    bool used = false;  // a mesh binds vertices to it; keeps it through pruning
+    bool used = false;                     // a mesh binds vertices to it; keeps it through pruning
     Matrix composed = Matrix::identity();  // bone space to the space of the last composition
     Matrix local = Matrix::identity();     // relative to the parent (or model space for a root)
     Bone* firstChild = nullptr;
@@ -43,8 +43,8 @@ public:
 
     // Tracks from the reader's key lists (newest first, file axes), padded so that each starts
     // at 0 and ends at the timeline length.
-    void buildTracks(const std::vector<AsePosKey>& positions, const std::vector<AseRotKey>& rotations,
-                     float length);
+    void buildTracks(const std::vector<AsePosKey>& positions,
+                     const std::vector<AseRotKey>& rotations, float length);
     void setTracks(std::shared_ptr<const BoneTracks> shared);
 
     // Times outside a track are clamped to its first and last keys.

@@ -12,7 +12,7 @@ namespace tessary {
 
 namespace {
 
-constexpr float kSame = 0.0001f;       // components this close are the same normal or (u, v)
+constexpr float kSame = 0.0001f;  // components this close are the same normal or (u, v)
 
 std::vector<ClipVertex>& sharedVertices() {
     static std::vector<ClipVertex> buffer(1024);
@@ -25,7 +25,8 @@ std::vector<ClipVertex>& sharedVertices() {
 class NearIndex {
 public:
     template <size_t N>
-    int find(const std::array<float, N>& v, const std::vector<std::array<float, N>>& entries) const {
+    int find(const std::array<float, N>& v,
+             const std::vector<std::array<float, N>>& entries) const {
         std::array<long long, 3> c{};
         if (!cellOf(v, c)) return -1;
         int best = -1;
@@ -37,7 +38,8 @@ public:
                     for (int i : it->second) {
                         if (best >= 0 && i >= best) break;
                         bool same = true;
-                        for (size_t k = 0; k < N; ++k) same = same && std::fabs(entries[i][k] - v[k]) <= kSame;
+                        for (size_t k = 0; k < N; ++k)
+                            same = same && std::fabs(entries[i][k] - v[k]) <= kSame;
                         if (same) best = i;
                     }
                 }
@@ -57,7 +59,8 @@ private:
     static bool cellOf(const std::array<float, N>& v, std::array<long long, 3>& c) {
         for (size_t k = 0; k < N; ++k) {
             if (!std::isfinite(v[k])) return false;
-            c[k] = static_cast<long long>(std::floor(std::clamp(static_cast<double>(v[k]) / (2.0 * kSame), -1e9, 1e9)));
+            c[k] = static_cast<long long>(
+                std::floor(std::clamp(static_cast<double>(v[k]) / (2.0 * kSame), -1e9, 1e9)));
         }
         return true;
     }
@@ -99,8 +102,8 @@ void Mesh::reserveVertices(int count) {
     if (count > static_cast<int>(sharedVertices().size())) sharedVertices().resize(count);
 }
 
-bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file,
-                     std::vector<Bone*>& bones) {
+bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root,
+                     const char* file, std::vector<Bone*>& bones) {
     for (const char* part : {"Bip", "bip", "Bone", "bone"})
         if (std::strstr(node.name, part)) return false;
     if (node.vertices.empty()) return false;
@@ -114,7 +117,8 @@ bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materi
     };
     for (const AseFace& f : node.faces)
         for (int v : {f.a, f.b, f.c})
-            if (v < 0 || v >= vertexTotal) return refuse("face names a vertex past the vertex count");
+            if (v < 0 || v >= vertexTotal)
+                return refuse("face names a vertex past the vertex count");
     if (hasTex) {
         if (static_cast<int>(node.textureFaces.size()) < faceTotal)
             return refuse("fewer texture faces than faces");
@@ -129,7 +133,8 @@ bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materi
     Bone* own = root ? root->findByName(ownName) : nullptr;
     if (!own) return refuse("mesh node has no bone");
     const Matrix& bind = own->composed;
-    scale = std::sqrt(bind.m[0][0] * bind.m[0][0] + bind.m[0][1] * bind.m[0][1] + bind.m[0][2] * bind.m[0][2]);
+    scale = std::sqrt(bind.m[0][0] * bind.m[0][0] + bind.m[0][1] * bind.m[0][1] +
+                      bind.m[0][2] * bind.m[0][2]);
 
     positions.resize(vertexTotal);
     for (int i = 0; i < vertexTotal; ++i) {
@@ -176,14 +181,16 @@ bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materi
             }
             // Vertex indices are below 2^20, normal and texture indices below 2^22.
             unsigned long long key = static_cast<unsigned long long>(vertexOfCorner[k]) << 44 |
-                                     static_cast<unsigned long long>(ni) << 22 | static_cast<unsigned long long>(ti);
+                                     static_cast<unsigned long long>(ni) << 22 |
+                                     static_cast<unsigned long long>(ti);
             auto [it, fresh] = cornerIndex.try_emplace(key, static_cast<int>(corners.size()));
             if (fresh) corners.push_back({vertexOfCorner[k], ni, ti});
             cornerOf[slot] = it->second;
         }
     }
     normals.resize(normalList.size());
-    for (size_t i = 0; i < normalList.size(); ++i) normals[i] = {normalList[i][0], normalList[i][1], normalList[i][2]};
+    for (size_t i = 0; i < normalList.size(); ++i)
+        normals[i] = {normalList[i][0], normalList[i][1], normalList[i][2]};
     textured = hasTex;
     texCoords = std::move(texList);
 
@@ -197,7 +204,8 @@ bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materi
         return it->second;
     };
     auto weightsOf = [&](int v) -> const std::vector<AseSkinWeight>* {
-        if (static_cast<size_t>(v) >= node.skinWeights.size() || node.skinWeights[v].empty()) return nullptr;
+        if (static_cast<size_t>(v) >= node.skinWeights.size() || node.skinWeights[v].empty())
+            return nullptr;
         const std::vector<AseSkinWeight>& entries = node.skinWeights[v];
         int walked = weightsWalked(entries);
         for (int e = 0; e < walked; ++e)
@@ -265,15 +273,17 @@ bool MeshData::build(const AseNode& node, const std::vector<AseMaterial>& materi
     }
 
     // Face groups by material, in order of first use; faces keep their order within a group.
-    const AseMaterial* nodeMaterial = node.materialRef >= 0 && node.materialRef < static_cast<int>(materials.size())
-                                          ? &materials[node.materialRef]
-                                          : nullptr;
+    const AseMaterial* nodeMaterial =
+        node.materialRef >= 0 && node.materialRef < static_cast<int>(materials.size())
+            ? &materials[node.materialRef]
+            : nullptr;
     std::vector<const AseMaterial*> groupMaterial;
     std::vector<int> groupOfFace(faceTotal);
     for (int f = 0; f < faceTotal; ++f) {
         const AseMaterial* m = nodeMaterial;
         int id = node.faces[f].materialId;
-        if (m && id >= 0 && m->subMaterialCount() > 0) m = &m->subMaterials[id % m->subMaterialCount()];
+        if (m && id >= 0 && m->subMaterialCount() > 0)
+            m = &m->subMaterials[id % m->subMaterialCount()];
         auto at = std::find(groupMaterial.begin(), groupMaterial.end(), m);
         groupOfFace[f] = static_cast<int>(at - groupMaterial.begin());
         if (at == groupMaterial.end()) groupMaterial.push_back(m);
@@ -314,10 +324,12 @@ Mesh::Mesh(std::shared_ptr<const MeshData> built, std::vector<Bone*> boneOfRef)
         s.light.resize(bones.size());
     }
     if (data->corners.size() > s.cornerLight.size()) s.cornerLight.resize(data->corners.size());
-    if (static_cast<size_t>(data->faceCount) > s.faceFlags.size()) s.faceFlags.resize(data->faceCount);
+    if (static_cast<size_t>(data->faceCount) > s.faceFlags.size())
+        s.faceFlags.resize(data->faceCount);
 }
 
-bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file) {
+bool Mesh::build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root,
+                 const char* file) {
     auto built = std::make_shared<MeshData>();
     std::vector<Bone*> boneOfRef;
     if (!built->build(node, materials, root, file, boneOfRef)) return false;
@@ -375,8 +387,10 @@ std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
 }
 
 void Mesh::draw(View& view, std::uint32_t flags, int mode) {
-    if (mode == DRAW_PLAIN) drawPlain(view, flags);
-    else if (mode == DRAW_TOON) drawToon(view, flags);
+    if (mode == DRAW_PLAIN)
+        drawPlain(view, flags);
+    else if (mode == DRAW_TOON)
+        drawToon(view, flags);
 }
 
 void Mesh::drawPlain(View& view, std::uint32_t flags) {

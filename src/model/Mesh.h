@@ -69,8 +69,8 @@ struct MeshData {
     // name), for nodes without vertices, and for nodes whose data cannot make a sound mesh
     // (then with one warning naming file). bones receives the bone of each bone reference,
     // found from root; nothing is marked.
-    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file,
-               std::vector<Bone*>& bones);
+    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root,
+               const char* file, std::vector<Bone*>& bones);
     int vertexCount() const { return static_cast<int>(positions.size()); }
     // The toon edge table, made on the first call. Models load on the main thread only.
     const std::vector<Edge>& edges() const;
@@ -110,7 +110,8 @@ public:
 
     // Builds fresh data from a node and binds it to the bones found from root; false (and the
     // mesh left empty) where MeshData::build makes nothing.
-    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root, const char* file);
+    bool build(const AseNode& node, const std::vector<AseMaterial>& materials, Bone* root,
+               const char* file);
 
     // Skins every vertex with the bones' composed matrices and projects it into the shared
     // vertex buffer. flags bits 24-28: first clip plane to test (31: none). A caller's claim

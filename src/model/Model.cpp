@@ -29,8 +29,10 @@ std::vector<int> parentsOf(const AseScene& scene, const char* file) {
         const char* name = scene.nodes[i].parentName;
         if (!name[0]) continue;
         auto it = byName.find(name);
-        if (it == byName.end()) warnFile(file, "node names a parent the scene does not have");
-        else parent[i] = it->second;
+        if (it == byName.end())
+            warnFile(file, "node names a parent the scene does not have");
+        else
+            parent[i] = it->second;
     }
     // Depth of every node, resolved from the top down along each node's chain of parents.
     std::vector<int> depth(n, -1);  // -1 unknown, -2 on the chain being resolved
@@ -101,8 +103,10 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
     }
     length = 0.0f;
     for (const AseNode& node : scene.nodes) {
-        if (!node.positionKeys.empty() && node.positionKeys.front().time > length) length = node.positionKeys.front().time;
-        if (!node.rotationKeys.empty() && node.rotationKeys.front().time > length) length = node.rotationKeys.front().time;
+        if (!node.positionKeys.empty() && node.positionKeys.front().time > length)
+            length = node.positionKeys.front().time;
+        if (!node.rotationKeys.empty() && node.rotationKeys.front().time > length)
+            length = node.rotationKeys.front().time;
     }
     const int n = scene.nodeCount();
     if (n == 0) return 0;
@@ -140,13 +144,17 @@ int Model::buildFromScene(const char* file, DeviceHub* hub) {
         Bone& b = bones[i];
         int p = parent[i];
         if (p >= 0) {
-            if (lastChild[p]) lastChild[p]->nextSibling = &b;
-            else bones[p].firstChild = &b;
+            if (lastChild[p])
+                lastChild[p]->nextSibling = &b;
+            else
+                bones[p].firstChild = &b;
             lastChild[p] = &b;
             b.local = world[i] * affineInverse(world[p]);
         } else {
-            if (lastRoot) lastRoot->nextSibling = &b;
-            else root = &b;
+            if (lastRoot)
+                lastRoot->nextSibling = &b;
+            else
+                root = &b;
             lastRoot = &b;
             b.local = world[i];
         }

@@ -32,7 +32,8 @@ bool ModelDescription::load(const char* path) {
             int got = scan(stream, "%s %f %f", name, &first, &last);
             if (got == 0) continue;
             std::memcpy(word, name, sizeof word);
-            if (got == 3) steps.push_back({false, name, first * kSecondsPerFrame, last * kSecondsPerFrame});
+            if (got == 3)
+                steps.push_back({false, name, first * kSecondsPerFrame, last * kSecondsPerFrame});
         }
         if (std::strcmp(word, "end") == 0) break;
     }

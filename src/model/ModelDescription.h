@@ -10,7 +10,7 @@ struct ModelDescription {
     struct Step {
         bool loadModel = false;  // "loadmodel" with the file in name; else "addmotion"
         std::string name;
-        float start = 0.0f;      // motion range in seconds
+        float start = 0.0f;  // motion range in seconds
         float end = 0.0f;
     };
     std::vector<Step> steps;

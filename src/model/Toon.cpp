@@ -20,7 +20,9 @@ struct EdgeKey {
 };
 
 struct EdgeKeyHash {
-    size_t operator()(const EdgeKey& k) const { return k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + (k.lo >> 7)); }
+    size_t operator()(const EdgeKey& k) const {
+        return k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + (k.lo >> 7));
+    }
 };
 
 }  // namespace
@@ -36,7 +38,8 @@ const std::vector<Edge>& MeshData::edges() const {
     known.reserve(slots);
     auto end = [&](std::int32_t corner) {
         const Corner& c = corners[corner];
-        return static_cast<unsigned long long>(c.vertex) << 32 | static_cast<std::uint32_t>(c.normal);
+        return static_cast<unsigned long long>(c.vertex) << 32 |
+               static_cast<std::uint32_t>(c.normal);
     };
     std::int32_t count = 0;
     for (size_t s = 0; s < slots; ++s) {
@@ -111,7 +114,9 @@ void Mesh::drawToon(View& view, std::uint32_t flags) {
                 r[k] = &buffer[corners[fc[k]].vertex];
                 d[k] = cornerLight[fc[k]];
             }
-            if ((r[0]->y - r[1]->y) * (r[2]->x - r[1]->x) - (r[2]->y - r[1]->y) * (r[0]->x - r[1]->x) >= 0.0f) {
+            if ((r[0]->y - r[1]->y) * (r[2]->x - r[1]->x) -
+                    (r[2]->y - r[1]->y) * (r[0]->x - r[1]->x) >=
+                0.0f) {
                 faceFlags[f] = 0;
                 continue;
             }

@@ -21,7 +21,8 @@ void quietAlsa() {
     using SetHandler = int (*)(decltype(&ignoreAlsaError));
     static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return;
-    if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+    if (const auto set =
+            reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
         set(&ignoreAlsaError);
     }
 }

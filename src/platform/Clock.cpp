@@ -17,7 +17,8 @@ bool waitForTicks(std::uint32_t deadline) {
     const auto now = steady_clock::now();
     const auto nowMs = duration_cast<milliseconds>(now.time_since_epoch());
     // Signed difference: right across the counter's wrap; a deadline passed is not waited for.
-    const auto ahead = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs.count()));
+    const auto ahead =
+        static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs.count()));
     if (ahead <= 0) return false;
     const steady_clock::time_point target{nowMs + milliseconds(ahead)};
     // A sleep may overshoot by the scheduler's slack, so it stops a millisecond short and

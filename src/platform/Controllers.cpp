@@ -54,7 +54,8 @@ void refresh(const Pad& pad) {
 }
 
 Pad* findPad(SDL_JoystickID id) {
-    const auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
+    const auto it =
+        std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
     return it == pads.end() ? nullptr : &*it;
 }
 
@@ -64,7 +65,8 @@ void assignPlayers() {
         if (pad.player >= 0) continue;
         int player = 0;
         while (player < PlayerCount &&
-               std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; }))
+               std::any_of(pads.begin(), pads.end(),
+                           [player](const Pad& p) { return p.player == player; }))
             ++player;
         if (player == PlayerCount) return;
         pad.player = player;
@@ -83,7 +85,8 @@ void connect(int deviceIndex) {
         return;
     }
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    if (findPad(id)) {  // announced twice (at start-up and again by a mapping): one handle is enough
+    if (findPad(
+            id)) {  // announced twice (at start-up and again by a mapping): one handle is enough
         SDL_GameControllerClose(controller);
         return;
     }
@@ -99,7 +102,8 @@ void connect(int deviceIndex) {
 }
 
 void disconnect(SDL_JoystickID id) {
-    const auto it = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
+    const auto it =
+        std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
     if (it == pads.end()) return;
     if (it->player >= 0) clearControllerActions(it->player);
     SDL_GameControllerClose(it->controller);
@@ -118,7 +122,8 @@ std::string_view trim(std::string_view s) {
 std::string mappingProblem(std::string_view line) {
     const auto comma = line.find(',');
     const std::string_view guid = line.substr(0, comma);
-    if (guid.size() != 32 || guid.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+    if (guid.size() != 32 ||
+        guid.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
         return "expected a 32-digit controller GUID first";
     const auto nameEnd = comma == std::string_view::npos ? comma : line.find(',', comma + 1);
     if (nameEnd == std::string_view::npos || line.find(':', nameEnd) == std::string_view::npos)
@@ -220,7 +225,8 @@ void pumpControllers() {
 }
 
 bool playerHasController(int player) {
-    return std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; });
+    return std::any_of(pads.begin(), pads.end(),
+                       [player](const Pad& p) { return p.player == player; });
 }
 
 void rumblePlayer(int player, Rumble kind) {

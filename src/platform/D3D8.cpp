@@ -117,22 +117,27 @@ void main() {
 // Texture stage 0 as a fragment shader of its own for each combination of states, so no
 // fragment branches on them. Without a texture the texture argument reads white.
 std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
-                           std::uint32_t colourArg2, std::uint32_t alphaOp,
-                           std::uint32_t alphaArg1, std::uint32_t alphaArg2, bool textured) {
+                           std::uint32_t colourArg2, std::uint32_t alphaOp, std::uint32_t alphaArg1,
+                           std::uint32_t alphaArg2, bool textured) {
     auto argument = [](std::uint32_t which) -> std::string {
         return which == D3DTA_TEXTURE ? "texel" : "colour";
     };
     auto operation = [&](std::uint32_t op, std::uint32_t a1, std::uint32_t a2) -> std::string {
         switch (op) {
-        case D3DTOP_SELECTARG1: return argument(a1);
-        case D3DTOP_SELECTARG2: return argument(a2);
-        case D3DTOP_MODULATE: return argument(a1) + " * " + argument(a2);
-        default: return "colour";
+            case D3DTOP_SELECTARG1:
+                return argument(a1);
+            case D3DTOP_SELECTARG2:
+                return argument(a2);
+            case D3DTOP_MODULATE:
+                return argument(a1) + " * " + argument(a2);
+            default:
+                return "colour";
         }
     };
-    return std::string(kFragmentHead) + "    vec4 texel = " +
-           (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
-    fragColour = vec4(()" + operation(colourOp, colourArg1, colourArg2) + ").rgb, (" +
+    return std::string(kFragmentHead) +
+           "    vec4 texel = " + (textured ? "texture(stage0, uv)" : "vec4(1.0)") + R"(;
+    fragColour = vec4(()" +
+           operation(colourOp, colourArg1, colourArg2) + ").rgb, (" +
            operation(alphaOp, alphaArg1, alphaArg2) + ").a);\n}\n";
 }
 
@@ -181,9 +186,12 @@ bool isDepthFormat(D3DFormat f) {
 // Depth renderbuffer formats that every OpenGL 3.3 implementation renders to.
 GLenum glDepthFormat(D3DFormat f) {
     switch (f) {
-    case D3DFormat::D24S8: return GL_DEPTH24_STENCIL8;
-    case D3DFormat::D16: return GL_DEPTH_COMPONENT16;
-    default: return 0;
+        case D3DFormat::D24S8:
+            return GL_DEPTH24_STENCIL8;
+        case D3DFormat::D16:
+            return GL_DEPTH_COMPONENT16;
+        default:
+            return 0;
     }
 }
 
@@ -197,7 +205,7 @@ class GlDevice;
 // The handle is not destroyed, which would also drop the canvas's event handlers.
 struct GlContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    GlDevice* device = nullptr; // null once the device is gone
+    GlDevice* device = nullptr;  // null once the device is gone
 
     ~GlContext() {
         if (!context) return;
@@ -227,7 +235,7 @@ struct GlContext {
 struct GlContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    GlDevice* device = nullptr; // null once the device is gone
+    GlDevice* device = nullptr;  // null once the device is gone
 
     ~GlContext() {
         if (context) SDL_GL_DeleteContext(context);
@@ -264,14 +272,18 @@ private:
     std::shared_ptr<GlContext> context_;
     GLuint name_;
     unsigned width_, height_;
-    std::vector<std::uint16_t> staging_; // R5G6B5 texels while locked
+    std::vector<std::uint16_t> staging_;  // R5G6B5 texels while locked
 };
 
 class GlDevice final : public Direct3DDevice8 {
 public:
     GlDevice(std::shared_ptr<GlContext> context, Window* window, unsigned width, unsigned height)
-        : context_(std::move(context)), window_(window), width_(width), height_(height),
-          extentWidth_(width), extentHeight_(height) {
+        : context_(std::move(context)),
+          window_(window),
+          width_(width),
+          height_(height),
+          extentWidth_(width),
+          extentHeight_(height) {
         context_->device = this;
         vertices_.reserve(kStreamReserve);
         indices_.reserve(kStreamReserve * 3);
@@ -302,10 +314,10 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                  depthFormat == D3DFormat::D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                                  : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, renderbuffers_[1]);
+        glFramebufferRenderbuffer(
+            GL_FRAMEBUFFER,
+            depthFormat == D3DFormat::D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+            GL_RENDERBUFFER, renderbuffers_[1]);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
         glGenVertexArrays(1, &vertexArray_);
@@ -339,7 +351,7 @@ public:
 
         glEnable(GL_SCISSOR_TEST);
 #ifndef __EMSCRIPTEN__
-        glEnable(GL_DEPTH_CLAMP); // depth beyond 0..1 is clamped, not clipped
+        glEnable(GL_DEPTH_CLAMP);  // depth beyond 0..1 is clamped, not clipped
 #endif
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -353,8 +365,8 @@ public:
         return bindProgram() && glGetError() == GL_NO_ERROR;
     }
 
-    bool clear(unsigned rectCount, const void*, std::uint32_t flags, std::uint32_t colour,
-               float z, std::uint32_t) override {
+    bool clear(unsigned rectCount, const void*, std::uint32_t flags, std::uint32_t colour, float z,
+               std::uint32_t) override {
         if (rectCount != 0) return false;
         context_->makeCurrent();
         flush();
@@ -362,8 +374,9 @@ public:
         GLbitfield mask = 0;
         if (flags & D3DCLEAR_TARGET) {
             mask |= GL_COLOR_BUFFER_BIT;
-            glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
-                         float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+            glClearColor(float((colour >> 16) & 0xFF) / 255.0f,
+                         float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f,
+                         float(colour >> 24) / 255.0f);
         }
         if (flags & D3DCLEAR_ZBUFFER) {
             mask |= GL_DEPTH_BUFFER_BIT;
@@ -493,8 +506,8 @@ public:
     bool drawPrimitiveUP(D3DPrimitiveType type, unsigned count, const void* data,
                          unsigned stride) override {
         if (!inScene_ || vertexFormat_ == 0 || count == 0 || !data) return false;
-        const unsigned needed = 16 + (vertexFormat_ & D3DFVF_DIFFUSE ? 4 : 0) +
-                                (vertexFormat_ & D3DFVF_TEX1 ? 8 : 0);
+        const unsigned needed =
+            16 + (vertexFormat_ & D3DFVF_DIFFUSE ? 4 : 0) + (vertexFormat_ & D3DFVF_TEX1 ? 8 : 0);
         if (stride < needed) return false;
         if (type != pendingType_) {
             flush();
@@ -520,7 +533,8 @@ public:
             for (unsigned i = 1; i <= count; ++i)
                 indices_.insert(indices_.end(), {base, base + i, base + i + 1});
         } else {
-            for (unsigned i = 0; i < count; ++i) indices_.insert(indices_.end(), {base + i, base + i + 1});
+            for (unsigned i = 0; i < count; ++i)
+                indices_.insert(indices_.end(), {base + i, base + i + 1});
         }
         if (!batching_) flush();
         return true;
@@ -562,8 +576,7 @@ public:
         rgb.resize(pixels * 4);
         glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE,
                      rgb.data());
-        for (std::size_t i = 0; i < pixels; ++i)
-            std::memmove(&rgb[i * 3], &rgb[i * 4], 3);
+        for (std::size_t i = 0; i < pixels; ++i) std::memmove(&rgb[i * 3], &rgb[i * 4], 3);
         rgb.resize(pixels * 3);
 #else
         glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
@@ -607,15 +620,14 @@ private:
     // Binds the program for the current stage states, made on first use.
     bool bindProgram() {
         using S = D3DTextureStageState;
-        const std::array<std::uint32_t, 7> key = {stage(S::ColorOp),   stage(S::ColorArg1),
-                                                  stage(S::ColorArg2), stage(S::AlphaOp),
-                                                  stage(S::AlphaArg1), stage(S::AlphaArg2),
-                                                  texture_ ? 1u : 0u};
+        const std::array<std::uint32_t, 7> key = {
+            stage(S::ColorOp),   stage(S::ColorArg1), stage(S::ColorArg2), stage(S::AlphaOp),
+            stage(S::AlphaArg1), stage(S::AlphaArg2), texture_ ? 1u : 0u};
         auto found = programs_.find(key);
         if (found == programs_.end()) {
             Program program;
-            program.name = linkProgram(fragmentShader(key[0], key[1], key[2], key[3], key[4],
-                                                      key[5], key[6] != 0));
+            program.name = linkProgram(
+                fragmentShader(key[0], key[1], key[2], key[3], key[4], key[5], key[6] != 0));
             if (!program.name) return false;
             program.screenToNdc = glGetUniformLocation(program.name, "screenToNdc");
             glUseProgram(program.name);
@@ -654,8 +666,8 @@ private:
     // The bars around the picture are cleared black here, once for each change of place.
     void applyExtent() {
         constexpr GLint kGuard = 16;
-        const PictureRect picture = letterbox(int(width_), int(height_), int(extentWidth_),
-                                              int(extentHeight_));
+        const PictureRect picture =
+            letterbox(int(width_), int(height_), int(extentWidth_), int(extentHeight_));
         const GLint x = picture.x, y = picture.y, w = picture.width, h = picture.height;
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -717,9 +729,15 @@ private:
     GLuint renderbuffers_[2] = {0, 0};
 
     // Stage 0 as a fresh device has it: modulate texture by diffuse, point filtering.
-    std::uint32_t stageStates_[9] = {0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
-                                     D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT,
-                                     D3DTEXF_POINT, D3DTEXF_POINT};
+    std::uint32_t stageStates_[9] = {0,
+                                     D3DTOP_MODULATE,
+                                     D3DTA_TEXTURE,
+                                     D3DTA_CURRENT,
+                                     D3DTOP_SELECTARG1,
+                                     D3DTA_TEXTURE,
+                                     D3DTA_CURRENT,
+                                     D3DTEXF_POINT,
+                                     D3DTEXF_POINT};
     std::uint32_t cullMode_ = D3DCULL_CCW;
     std::uint32_t vertexFormat_ = 0;
     GlTexture* texture_ = nullptr;
@@ -741,7 +759,7 @@ GlTexture::~GlTexture() {
 bool GlTexture::unlockRect(unsigned level) {
     if (level != 0 || staging_.empty()) return false;
     context_->makeCurrent();
-    if (context_->device) context_->device->flush(); // draws before the change keep the old texels
+    if (context_->device) context_->device->flush();  // draws before the change keep the old texels
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width_), GLsizei(height_), GL_RGB,
@@ -788,8 +806,7 @@ bool desktopMode(unsigned adapter, D3DDisplayMode& mode) {
     mode.width = unsigned(desktop.w);
     mode.height = unsigned(desktop.h);
     mode.refreshRate = unsigned(desktop.refresh_rate);
-    mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5
-                                                         : D3DFormat::X8R8G8B8;
+    mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5 : D3DFormat::X8R8G8B8;
     return true;
 }
 bool canHoldContext(const Window& window) { return window.sdlWindow() && window.hasOpenGL(); }
@@ -800,8 +817,7 @@ bool openContext(const Window& window, GlContext& context) {
     {
         // The context attributes are process-wide: others (SDL's own renderers) find them
         // as they were.
-        const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK,
-                                         SDL_GL_CONTEXT_MAJOR_VERSION,
+        const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_MAJOR_VERSION,
                                          SDL_GL_CONTEXT_MINOR_VERSION};
         const int wanted[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
         int saved[3] = {};
@@ -813,8 +829,8 @@ bool openContext(const Window& window, GlContext& context) {
         for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], saved[i]);
     }
     if (!context.context) return false;
-    return SDL_GL_MakeCurrent(context.window, context.context) == 0 &&
-           epoxy_gl_version() >= 33 && epoxy_is_desktop_gl() != 0;
+    return SDL_GL_MakeCurrent(context.window, context.context) == 0 && epoxy_gl_version() >= 33 &&
+           epoxy_is_desktop_gl() != 0;
 }
 bool waitForDisplay() { return SDL_GL_SetSwapInterval(1) == 0; }
 #endif
@@ -851,8 +867,7 @@ public:
         device.reset();
         if (hooks.failAt == D3D8Failure::CreateDevice) return false;
         Window* window = parameters.deviceWindow ? parameters.deviceWindow : focusWindow;
-        if (!window || !canHoldContext(*window) || !parameters.windowed)
-            return false;
+        if (!window || !canHoldContext(*window) || !parameters.windowed) return false;
         if (glDepthFormat(parameters.autoDepthStencilFormat) == 0) return false;
         if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) {
             int w = 0, h = 0;
@@ -874,7 +889,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 D3D8TestHooks& d3d8TestHooks() { return hooks; }
 
@@ -884,4 +899,4 @@ std::unique_ptr<Direct3D8> Direct3DCreate8(unsigned sdkVersion) {
     return std::make_unique<GlDirect3D>();
 }
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -113,14 +113,14 @@ struct D3DPresentParameters {
 };
 
 struct D3DLockedRect {
-    int pitch = 0;          // bytes from one row to the next
-    void* bits = nullptr;   // first (top) row
+    int pitch = 0;         // bytes from one row to the next
+    void* bits = nullptr;  // first (top) row
 };
 
 // Counts of one device, for statistics and tests.
 struct D3DDrawStats {
-    std::uint64_t drawPrimitiveCalls = 0; // drawPrimitiveUP calls accepted
-    std::uint64_t glDrawCalls = 0;        // OpenGL draws issued for them
+    std::uint64_t drawPrimitiveCalls = 0;  // drawPrimitiveUP calls accepted
+    std::uint64_t glDrawCalls = 0;         // OpenGL draws issued for them
 };
 
 class Direct3DTexture8 {
@@ -176,8 +176,8 @@ public:
     virtual ~Direct3D8() = default;
     virtual bool getDeviceCaps(unsigned adapter, D3DDevType type, D3DCaps& caps) = 0;
     virtual bool getAdapterDisplayMode(unsigned adapter, D3DDisplayMode& mode) = 0;
-    virtual bool checkDepthStencilMatch(unsigned adapter, D3DDevType type,
-                                        D3DFormat adapterFormat, D3DFormat renderTargetFormat,
+    virtual bool checkDepthStencilMatch(unsigned adapter, D3DDevType type, D3DFormat adapterFormat,
+                                        D3DFormat renderTargetFormat,
                                         D3DFormat depthStencilFormat) = 0;
     // Makes the device on the window: needs an OpenGL 3.3 core context there (WebGL2 in the
     // browser).
@@ -194,8 +194,8 @@ std::unique_ptr<Direct3D8> Direct3DCreate8(unsigned sdkVersion);
 enum class D3D8Failure { None, Create, WindowedCaps, DisplayMode, CreateDevice };
 struct D3D8TestHooks {
     D3D8Failure failAt = D3D8Failure::None;
-    bool (*acceptsDepthFormat)(D3DFormat) = nullptr; // null: the layer's own answer
+    bool (*acceptsDepthFormat)(D3DFormat) = nullptr;  // null: the layer's own answer
 };
 D3D8TestHooks& d3d8TestHooks();
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -39,22 +39,30 @@ void widenRowBy(const std::uint32_t* in, std::uint32_t* out, int width) {
 
 void widenRow(const std::uint32_t* in, std::uint32_t* out, int width, int scale) {
     switch (scale) {
-    case 2: widenRowBy<2>(in, out, width); return;
-    case 3: widenRowBy<3>(in, out, width); return;
-    case 4: widenRowBy<4>(in, out, width); return;
-    default:
-        for (int x = 0; x < width; ++x, out += scale) std::fill_n(out, scale, in[x]);
+        case 2:
+            widenRowBy<2>(in, out, width);
+            return;
+        case 3:
+            widenRowBy<3>(in, out, width);
+            return;
+        case 4:
+            widenRowBy<4>(in, out, width);
+            return;
+        default:
+            for (int x = 0; x < width; ++x, out += scale) std::fill_n(out, scale, in[x]);
     }
 }
 
-} // namespace
+}  // namespace
 
 void expandRgb555(const std::uint16_t* source, std::uint32_t* target, int count) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i five = _mm_set1_epi16(0x1F);
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const auto widen = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+    const auto widen = [](__m128i c) {
+        return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2));
+    };
     for (; i + 8 <= count; i += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         const __m128i b = widen(_mm_and_si128(p, five));
@@ -88,8 +96,7 @@ FramePresenter::~FramePresenter() = default;
 // The SDL renderer is made without vsync: the frame loop's own clock paces the frames.
 bool FramePresenter::waitsForDisplay() const { return false; }
 
-bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch)
-{
+bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch) {
     if (failed_ || window_ == nullptr || window_->sdlWindow() == nullptr || window_->headless() ||
         pixels == nullptr || width <= 0 || height <= 0)
         return false;
@@ -127,7 +134,8 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
                      std::ptrdiff_t(r.y) * surface->pitch + std::ptrdiff_t(r.x) * 4;
         if (scale > 1) s.row.resize(std::size_t(width));
         for (int y = 0; y < height; ++y) {
-            auto* out = reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t(y) * scale * surface->pitch);
+            auto* out =
+                reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t(y) * scale * surface->pitch);
             const std::uint16_t* in = pixels + std::ptrdiff_t(y) * pitch;
             if (scale == 1) {
                 expandRgb555(in, out, width);
@@ -136,15 +144,18 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
             expandRgb555(in, s.row.data(), width);
             widenRow(s.row.data(), out, width, scale);
             for (int k = 1; k < scale; ++k)
-                std::memcpy(reinterpret_cast<std::uint8_t*>(out) + std::ptrdiff_t(k) * surface->pitch, out,
-                            std::size_t(r.width) * 4);
+                std::memcpy(
+                    reinterpret_cast<std::uint8_t*>(out) + std::ptrdiff_t(k) * surface->pitch, out,
+                    std::size_t(r.width) * 4);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         // SDL stretches between surfaces of one format: the frame is expanded into a surface
         // like the window's (or a plain 32-bit one, converted while copying).
-        const Uint32 format = takesXrgb(surface) ? surface->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
-        if (!s.frame || s.frame->w != width || s.frame->h != height || s.frame->format->format != format) {
+        const Uint32 format =
+            takesXrgb(surface) ? surface->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        if (!s.frame || s.frame->w != width || s.frame->h != height ||
+            s.frame->format->format != format) {
             if (s.frame) SDL_FreeSurface(s.frame);
             s.frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
             if (!s.frame) {
@@ -153,15 +164,16 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
             }
         }
         for (int y = 0; y < height; ++y)
-            expandRgb555(pixels + std::ptrdiff_t(y) * pitch,
-                         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.frame->pixels) +
-                                                          std::ptrdiff_t(y) * s.frame->pitch),
-                         width);
+            expandRgb555(
+                pixels + std::ptrdiff_t(y) * pitch,
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.frame->pixels) +
+                                                 std::ptrdiff_t(y) * s.frame->pitch),
+                width);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_Rect target{r.x, r.y, r.width, r.height};
         const int done = !takesXrgb(surface) ? SDL_BlitScaled(s.frame, nullptr, surface, &target)
-                         : nearest       ? SDL_SoftStretch(s.frame, nullptr, surface, &target)
-                                         : SDL_SoftStretchLinear(s.frame, nullptr, surface, &target);
+                         : nearest           ? SDL_SoftStretch(s.frame, nullptr, surface, &target)
+                                   : SDL_SoftStretchLinear(s.frame, nullptr, surface, &target);
         if (done != 0) return fail();
     }
 
@@ -173,4 +185,4 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
     return true;
 }
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

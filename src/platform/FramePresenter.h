@@ -35,4 +35,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -49,7 +49,8 @@ std::size_t nextField(std::string_view s, std::size_t from) {
 // Parses one "player N ..." line into b, or says why it cannot.
 std::string parseLine(std::string_view line, Bindings& b) {
     constexpr std::string_view Usage = "expected 'player N walk=KEY left=KEY right=KEY butt=KEY'";
-    if (line.substr(0, 6) != "player" || line.size() < 7 || !blank(line[6])) return std::string(Usage);
+    if (line.substr(0, 6) != "player" || line.size() < 7 || !blank(line[6]))
+        return std::string(Usage);
     std::string_view rest = trim(line.substr(6));
     const auto numberEnd = std::min(rest.find_first_of(" \t"), rest.size());
     const std::string_view number = rest.substr(0, numberEnd);

@@ -30,4 +30,4 @@ int wholeScaleThatFits(int areaWidth, int areaHeight, int pictureWidth, int pict
     return std::max(0, std::min(areaWidth / pictureWidth, areaHeight / pictureHeight));
 }
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -22,4 +22,4 @@ PictureRect letterbox(int areaWidth, int areaHeight, int pictureWidth, int pictu
 // one time does not.
 int wholeScaleThatFits(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -214,9 +214,11 @@ void Mixer::mixLocked(std::int16_t* out, int frames) {
         for (Voice& v : voices_) {
             if (!v.playing || !v.memory) continue;
             if (v.bits == 8) {
-                v.channels == 1 ? mixVoice<8, 1>(v, sum_.data(), n) : mixVoice<8, 2>(v, sum_.data(), n);
+                v.channels == 1 ? mixVoice<8, 1>(v, sum_.data(), n)
+                                : mixVoice<8, 2>(v, sum_.data(), n);
             } else {
-                v.channels == 1 ? mixVoice<16, 1>(v, sum_.data(), n) : mixVoice<16, 2>(v, sum_.data(), n);
+                v.channels == 1 ? mixVoice<16, 1>(v, sum_.data(), n)
+                                : mixVoice<16, 2>(v, sum_.data(), n);
             }
         }
         std::int16_t* dst = out + 2 * done;
@@ -260,7 +262,8 @@ void Mixer::recordingFailed(const char* reason) {
 void Mixer::closeRecording() {
     if (record_ == nullptr) return;
     // A RIFF file holds at most 4 GiB; a longer recording keeps the largest sizes it can.
-    const auto header = wavHeader(static_cast<std::uint32_t>(std::min<std::uint64_t>(recordedBytes_, 0xFFFFFFFFu - 36)));
+    const auto header = wavHeader(
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(recordedBytes_, 0xFFFFFFFFu - 36)));
     if (std::fseek(record_, 0, SEEK_SET) != 0 || !writeRecording(header.data(), header.size())) {
         if (record_ != nullptr) recordingFailed(std::strerror(errno));
         return;
@@ -270,7 +273,9 @@ void Mixer::closeRecording() {
     const int error = errno;
     const bool closed = std::fclose(record_) == 0;
     record_ = nullptr;
-    if (!flushed || !closed) fail("cannot write the recording " + recordPath_ + " (" + std::strerror(flushed ? errno : error) + ")");
+    if (!flushed || !closed)
+        fail("cannot write the recording " + recordPath_ + " (" +
+             std::strerror(flushed ? errno : error) + ")");
 }
 
 }  // namespace tessary::platform

@@ -9,10 +9,8 @@ namespace tessary::platform {
 namespace {
 
 bool write(const std::string& path, const std::uint8_t* pixels, int width, int height,
-           png_uint_32 format, int channels)
-{
-    if (pixels == nullptr || width <= 0 || height <= 0)
-        return false;
+           png_uint_32 format, int channels) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -20,24 +18,21 @@ bool write(const std::string& path, const std::uint8_t* pixels, int width, int h
     image.format = format;
     // Our own file, so that the flush and the close are checked too: a full disk shows up there.
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     bool ok = png_image_write_to_stdio(&image, file, 0, pixels, width * channels, nullptr) != 0;
     png_image_free(&image);
     ok = std::fflush(file) == 0 && ok;
     return std::fclose(file) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
-bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height)
-{
+bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height) {
     return write(path, rgb, width, height, PNG_FORMAT_RGB, 3);
 }
 
-bool writePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height)
-{
+bool writePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height) {
     return write(path, rgba, width, height, PNG_FORMAT_RGBA, 4);
 }
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

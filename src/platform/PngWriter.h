@@ -12,4 +12,4 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
 // The same for an 8-bit RGBA picture with straight alpha (width * height * 4 bytes).
 bool writePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height);
 
-} // namespace tessary::platform
+}  // namespace tessary::platform

@@ -16,9 +16,11 @@ namespace {
 // Our names are SDL's numbers.
 constexpr bool same(int ours, int sdl) { return ours == sdl; }
 static_assert(same(PadA, SDL_CONTROLLER_BUTTON_A) && same(PadBack, SDL_CONTROLLER_BUTTON_BACK) &&
-              same(PadStart, SDL_CONTROLLER_BUTTON_START) && same(PadUp, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+              same(PadStart, SDL_CONTROLLER_BUTTON_START) &&
+              same(PadUp, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
               same(PadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
-static_assert(same(PadLeftX, SDL_CONTROLLER_AXIS_LEFTX) && same(PadRightY, SDL_CONTROLLER_AXIS_RIGHTY));
+static_assert(same(PadLeftX, SDL_CONTROLLER_AXIS_LEFTX) &&
+              same(PadRightY, SDL_CONTROLLER_AXIS_RIGHTY));
 
 struct VirtualPad {
     SDL_Joystick* joystick = nullptr;  // our handle, through which its state is set
@@ -45,7 +47,8 @@ VirtualPad* connected(int pad) {
 
 int buttonNamed(std::string_view name) {
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-        if (const char* s = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+        if (const char* s =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
             s && name == s)
             return b;
     return -1;
@@ -53,7 +56,8 @@ int buttonNamed(std::string_view name) {
 
 int axisNamed(std::string_view name) {
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
-        if (const char* s = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a));
+        if (const char* s =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a));
             s && name == s)
             return a;
     return -1;
@@ -81,7 +85,8 @@ bool connectVirtualPad(int pad) {
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index >= 0) v.joystick = SDL_JoystickOpen(index);
     if (!v.joystick) {
-        warn("pad" + std::to_string(pad) + ": cannot attach a virtual controller: " + SDL_GetError());
+        warn("pad" + std::to_string(pad) +
+             ": cannot attach a virtual controller: " + SDL_GetError());
         return false;
     }
     return true;
@@ -165,7 +170,8 @@ bool parsePadEvent(const std::vector<std::string_view>& w, std::uint64_t frame, 
     }
     float value = 0.0f;
     const auto [ptr, ec] = std::from_chars(w[3].data(), w[3].data() + w[3].size(), value);
-    if (ec != std::errc{} || ptr != w[3].data() + w[3].size() || !(value >= -1.0f && value <= 1.0f)) {
+    if (ec != std::errc{} || ptr != w[3].data() + w[3].size() ||
+        !(value >= -1.0f && value <= 1.0f)) {
         reason = "axis value '" + std::string(w[3]) + "' is not a number from -1 to 1";
         return false;
     }
@@ -193,10 +199,18 @@ void applyScriptedPads(std::uint64_t frame) {
             continue;
         }
         switch (e.kind) {
-            case PadEvent::Kind::Connect: connectVirtualPad(e.pad); break;
-            case PadEvent::Kind::Disconnect: disconnectVirtualPad(e.pad); break;
-            case PadEvent::Kind::Button: setVirtualPadButton(e.pad, e.control, e.value != 0.0f); break;
-            case PadEvent::Kind::Axis: setVirtualPadAxis(e.pad, e.control, e.value); break;
+            case PadEvent::Kind::Connect:
+                connectVirtualPad(e.pad);
+                break;
+            case PadEvent::Kind::Disconnect:
+                disconnectVirtualPad(e.pad);
+                break;
+            case PadEvent::Kind::Button:
+                setVirtualPadButton(e.pad, e.control, e.value != 0.0f);
+                break;
+            case PadEvent::Kind::Axis:
+                setVirtualPadAxis(e.pad, e.control, e.value);
+                break;
         }
         // Each event on its own, so a press and a release in one frame are both seen.
         pumpControllers();

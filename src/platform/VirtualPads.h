@@ -26,9 +26,23 @@ void setVirtualPadButton(int pad, int button, bool down);
 void setVirtualPadAxis(int pad, int axis, float value);
 
 // SDL's numbers of the buttons and axes the game reads.
-enum PadButton { PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick,
-                 PadRightStick, PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft,
-                 PadRight };
+enum PadButton {
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadGuide,
+    PadStart,
+    PadLeftStick,
+    PadRightStick,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight
+};
 enum PadAxis { PadLeftX, PadLeftY, PadRightX, PadRightY };
 
 // The rumble asked of the pad so far: how many requests, and the last one's motor strengths.
@@ -50,15 +64,15 @@ struct PadEvent {
     std::uint64_t frame = 0;
     int pad = 0;
     Kind kind = Kind::Connect;
-    int control = 0;    // button or axis
+    int control = 0;     // button or axis
     float value = 0.0f;  // button: 1 down, 0 up; axis: its position
 };
 
 // Whether an input script word names a pad ("pad" and a number), making its line a pad line.
 bool isPadWord(std::string_view word);
 // Parses the words of a pad line whose frame number is already read; false with reason.
-bool parsePadEvent(const std::vector<std::string_view>& words, std::uint64_t frame,
-                   PadEvent& out, std::string& reason);
+bool parsePadEvent(const std::vector<std::string_view>& words, std::uint64_t frame, PadEvent& out,
+                   std::string& reason);
 
 // The scripted pad events; replaces the ones before. Kept in frame order, file order within.
 void setPadScript(std::vector<PadEvent> events);

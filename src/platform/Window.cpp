@@ -141,7 +141,9 @@ void Window::setClientSize(int width, int height) {
 
 void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
-void Window::setPopupStyle(bool popup) { SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE); }
+void Window::setPopupStyle(bool popup) {
+    SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE);
+}
 
 void Window::setCursorHidden(bool hidden) {
     cursorAlwaysHidden_ = hidden;
@@ -195,9 +197,8 @@ void Window::setFullscreen(bool on) {
 
 void Window::setIcon(const std::uint32_t* pixels, int width, int height) {
     if (!pixels || width <= 0 || height <= 0) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels),
-                                                           width, height, 32, width * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
@@ -226,7 +227,8 @@ Event Window::translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(window_)) return {};
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: return {EventKind::Close};
+                case SDL_WINDOWEVENT_CLOSE:
+                    return {EventKind::Close};
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -238,7 +240,8 @@ Event Window::translate(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     ++exposures_;
                     return {};
-                default: return {};
+                default:
+                    return {};
             }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -274,7 +277,8 @@ Event Window::translate(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return {};
+            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)
+                return {};
             Event out{e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp};
             out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
             return out;

@@ -33,7 +33,7 @@ enum class EventKind { None, Close, Activate, Deactivate, Paint, MouseMove, Butt
 
 struct Event {
     EventKind kind = EventKind::None;
-    int x = 0;       // MouseMove: position in game pixels over the picture (negative left/above)
+    int x = 0;  // MouseMove: position in game pixels over the picture (negative left/above)
     int y = 0;
     int button = 0;  // ButtonDown/Up: 0 left, 1 right
 };

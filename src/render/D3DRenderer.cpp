@@ -20,7 +20,7 @@ unsigned strideOf(std::uint32_t format) {
     return 16 + (format & D3DFVF_DIFFUSE ? 4 : 0) + (format & D3DFVF_TEX1 ? 8 : 0);
 }
 
-} // namespace
+}  // namespace
 
 D3DRenderer::~D3DRenderer() {
     for (auto& texture : textures_) texture.reset();
@@ -28,8 +28,7 @@ D3DRenderer::~D3DRenderer() {
     d3d_.reset();
 }
 
-std::int32_t D3DRenderer::initialise([[maybe_unused]] std::string_view line,
-                                     WindowHandle window) {
+std::int32_t D3DRenderer::initialise([[maybe_unused]] std::string_view line, WindowHandle window) {
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     if (!d3d_) return kNoDirect3D;
     d3d_->getDeviceCaps(adapter_, D3DDevType::Hal, caps_);
@@ -71,8 +70,8 @@ std::int32_t D3DRenderer::initialise([[maybe_unused]] std::string_view line,
         }
     }
 
-    if (!d3d_->createDevice(adapter_, D3DDevType::Hal, window,
-                            D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters_, device_))
+    if (!d3d_->createDevice(adapter_, D3DDevType::Hal, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                            parameters_, device_))
         return kNoDevice;
     window_ = window;
 
@@ -94,8 +93,9 @@ std::int32_t D3DRenderer::initialise([[maybe_unused]] std::string_view line,
     device_->setRenderState(D3DRenderState::CullMode, D3DCULL_NONE);
 
     // Polygons arrive in the game's pixels; the back buffer may have more of them.
-    if (window_) device_->setScreenExtent(unsigned(window_->clientWidth()),
-                                          unsigned(window_->clientHeight()));
+    if (window_)
+        device_->setScreenExtent(unsigned(window_->clientWidth()),
+                                 unsigned(window_->clientHeight()));
     return kOk;
 }
 
@@ -224,4 +224,4 @@ void D3DRenderer::setBatching(bool on) {
     if (device_) device_->setBatching(on);
 }
 
-} // namespace tessary
+}  // namespace tessary

@@ -16,7 +16,7 @@ namespace tessary {
 // graphics card unchanged.
 class D3DRenderer final : public RenderDevice {
 public:
-    static constexpr int kTextureSlots = 2048; // handles 1 .. 2047, entry 0 unused
+    static constexpr int kTextureSlots = 2048;  // handles 1 .. 2047, entry 0 unused
 
     // Results of initialise.
     static constexpr std::int32_t kOk = 0;
@@ -79,4 +79,4 @@ private:
     std::array<std::uint8_t, 31 * sizeof(ScreenVertex)> vertexArray_{};
 };
 
-} // namespace tessary
+}  // namespace tessary

@@ -9,4 +9,4 @@ public:
     virtual ~Device() = default;
 };
 
-} // namespace tessary
+}  // namespace tessary

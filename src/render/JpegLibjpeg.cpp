@@ -72,8 +72,8 @@ bool decodeJpegInto(std::span<const std::uint8_t> file, DecodedImagePtr& out, Jp
     JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                             static_cast<JDIMENSION>(width * components), 1);
     while (info.output_scanline < info.output_height) {
-        std::uint8_t* dst = out->pixels.data() +
-                            static_cast<std::size_t>(out->image.pitch) * info.output_scanline;
+        std::uint8_t* dst =
+            out->pixels.data() + static_cast<std::size_t>(out->image.pitch) * info.output_scanline;
         jpeg_read_scanlines(&info, row, 1);
         const std::uint8_t* src = row[0];
         if (components == 1) {

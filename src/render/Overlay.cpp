@@ -21,7 +21,8 @@ constexpr std::uint32_t kOverlayMode = PF_FLAT | PF_NO_ZTEST | PF_NO_ZWRITE | 4;
 constexpr float kBottom = Overlay::kHeight - 1.0f / 64.0f;
 
 bool ink(const TextureImage& sheet, int x, int y) {
-    const std::uint8_t* p = sheet.pixels + std::size_t(y) * std::size_t(sheet.pitch) + std::size_t(x) * 3;
+    const std::uint8_t* p =
+        sheet.pixels + std::size_t(y) * std::size_t(sheet.pitch) + std::size_t(x) * 3;
     return p[0] + p[1] + p[2] > 3 * 128;
 }
 
@@ -29,7 +30,8 @@ bool ink(const TextureImage& sheet, int x, int y) {
 
 bool BitmapFont::build(const TextureImage& sheet) {
     constexpr int rows = kCount / kColumns;
-    if (!sheet.pixels || sheet.width < kColumns * kCell || sheet.height < rows * kCell) return false;
+    if (!sheet.pixels || sheet.width < kColumns * kCell || sheet.height < rows * kCell)
+        return false;
     runs_.clear();
     for (int g = 0; g < kCount; ++g) {
         first_[g] = std::uint32_t(runs_.size());
@@ -74,8 +76,10 @@ std::span<const BitmapFont::Run> BitmapFont::glyph(unsigned char c) const {
 }
 
 void Overlay::rect(float x, float y, float w, float h, std::uint32_t colour) {
-    const float left = std::max(std::floor(x), 0.0f), right = std::min(std::floor(x + w), Overlay::kWidth);
-    const float y0 = std::clamp(std::floor(y), 0.0f, kBottom), y1 = std::clamp(std::floor(y + h), 0.0f, kBottom);
+    const float left = std::max(std::floor(x), 0.0f),
+                right = std::min(std::floor(x + w), Overlay::kWidth);
+    const float y0 = std::clamp(std::floor(y), 0.0f, kBottom),
+                y1 = std::clamp(std::floor(y + h), 0.0f, kBottom);
     if (!(right > left) || !(y1 > y0)) return;
     const float x0 = left, x1 = right - 0.5f;
     // Clockwise on the screen, like the scene's front faces.
@@ -103,8 +107,8 @@ void Overlay::sprite(float x, float y, unsigned char c, int scale, std::uint32_t
 
 void Overlay::text(float x, float y, std::string_view str, int scale, std::uint32_t colour) {
     for (std::size_t i = 0; i < str.size(); ++i)
-        sprite(x + float(int(i) * BitmapFont::kAdvance * scale), y, static_cast<unsigned char>(str[i]),
-               scale, colour);
+        sprite(x + float(int(i) * BitmapFont::kAdvance * scale), y,
+               static_cast<unsigned char>(str[i]), scale, colour);
 }
 
 void Overlay::shadowText(float x, float y, std::string_view s, int scale, std::uint32_t colour) {

@@ -2,26 +2,21 @@
 
 namespace tessary {
 
-RasterWorkers::RasterWorkers(int count)
-{
+RasterWorkers::RasterWorkers(int count) {
     threads_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        threads_.emplace_back([this, i] { work(i); });
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { work(i); });
 }
 
-RasterWorkers::~RasterWorkers()
-{
+RasterWorkers::~RasterWorkers() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     start_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    for (std::thread& thread : threads_) thread.join();
 }
 
-void RasterWorkers::run(Job job, void* context)
-{
+void RasterWorkers::run(Job job, void* context) {
     {
         std::lock_guard lock(mutex_);
         job_ = job;
@@ -34,8 +29,7 @@ void RasterWorkers::run(Job job, void* context)
     done_.wait(lock, [this] { return running_ == 0; });
 }
 
-void RasterWorkers::work(int index)
-{
+void RasterWorkers::work(int index) {
     std::uint64_t seen = 0;
     for (;;) {
         Job job = nullptr;
@@ -43,8 +37,7 @@ void RasterWorkers::work(int index)
         {
             std::unique_lock lock(mutex_);
             start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_)
-                return;
+            if (stopping_) return;
             seen = generation_;
             job = job_;
             context = context_;
@@ -55,9 +48,8 @@ void RasterWorkers::work(int index)
             std::lock_guard lock(mutex_);
             last = --running_ == 0;
         }
-        if (last)
-            done_.notify_one();
+        if (last) done_.notify_one();
     }
 }
 
-} // namespace tessary
+}  // namespace tessary

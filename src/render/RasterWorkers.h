@@ -32,9 +32,9 @@ private:
     std::condition_variable done_;
     Job job_ = nullptr;
     void* context_ = nullptr;
-    std::uint64_t generation_ = 0; // counts the jobs handed out
+    std::uint64_t generation_ = 0;  // counts the jobs handed out
     int running_ = 0;
     bool stopping_ = false;
 };
 
-} // namespace tessary
+}  // namespace tessary

@@ -20,13 +20,13 @@ using WindowHandle = platform::Window*;
 // vertex with diffuse colour and one texture coordinate set, so a hardware back-end can pass
 // it on unchanged.
 struct ScreenVertex {
-    float x;             // pixels, 0 = left edge
-    float y;             // pixels, 0 = top edge, growing downwards
-    float z;             // depth, 0 = near plane, 1 = far plane
-    float rhw;           // 1 / view depth, for perspective-correct texturing
-    std::uint32_t colour; // 0xAARRGGBB; the software back-end ignores alpha
-    float u;             // across the texture's width, 0 .. 1
-    float v;             // down the texture's height, 0 .. 1
+    float x;               // pixels, 0 = left edge
+    float y;               // pixels, 0 = top edge, growing downwards
+    float z;               // depth, 0 = near plane, 1 = far plane
+    float rhw;             // 1 / view depth, for perspective-correct texturing
+    std::uint32_t colour;  // 0xAARRGGBB; the software back-end ignores alpha
+    float u;               // across the texture's width, 0 .. 1
+    float v;               // down the texture's height, 0 .. 1
 };
 static_assert(sizeof(ScreenVertex) == 28);
 static_assert(offsetof(ScreenVertex, colour) == 16 && offsetof(ScreenVertex, v) == 24);
@@ -34,13 +34,13 @@ static_assert(offsetof(ScreenVertex, colour) == 16 && offsetof(ScreenVertex, v) 
 // The mode word of drawPolygon and drawLine: the vertex count in the low five bits, or'ed
 // with the polygon flags. Other bits are ignored by the devices.
 inline constexpr std::uint32_t PF_VERTEX_COUNT = 0x0000001F;
-inline constexpr std::uint32_t PF_FLAT = 0x00020000;         // one colour: the top vertex's
-inline constexpr std::uint32_t PF_TEXTURE_ONLY = 0x00040000; // texels unmodulated
-inline constexpr std::uint32_t PF_DOUBLE_SIDED = 0x00080000; // read by the clipper only
-inline constexpr std::uint32_t PF_AFFINE = 0x00100000;       // no perspective correction
+inline constexpr std::uint32_t PF_FLAT = 0x00020000;          // one colour: the top vertex's
+inline constexpr std::uint32_t PF_TEXTURE_ONLY = 0x00040000;  // texels unmodulated
+inline constexpr std::uint32_t PF_DOUBLE_SIDED = 0x00080000;  // read by the clipper only
+inline constexpr std::uint32_t PF_AFFINE = 0x00100000;        // no perspective correction
 inline constexpr std::uint32_t PF_NO_ZTEST = 0x00200000;
 inline constexpr std::uint32_t PF_NO_ZWRITE = 0x00400000;
-inline constexpr std::uint32_t PF_WIREFRAME = 0x00800000; // outline through drawLine
+inline constexpr std::uint32_t PF_WIREFRAME = 0x00800000;  // outline through drawLine
 
 // The clear word: the two flags, and the fill colour as 0xRRGGBB in the low 24 bits.
 inline constexpr std::uint32_t CLEAR_DEPTH = 0x01000000;
@@ -56,9 +56,9 @@ using TextureHandle = std::int32_t;
 struct TextureImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t pitch = 0;    // bytes per row: (3 * width + 3) & ~3
-    std::int32_t reserved = 0; // always 0, not read by the devices
-    std::uint8_t* pixels = nullptr; // top row first, 3 bytes per pixel: blue, green, red
+    std::int32_t pitch = 0;          // bytes per row: (3 * width + 3) & ~3
+    std::int32_t reserved = 0;       // always 0, not read by the devices
+    std::uint8_t* pixels = nullptr;  // top row first, 3 bytes per pixel: blue, green, red
 };
 
 // Everything that reaches the screen goes through this device. Callers hand it polygons
@@ -99,4 +99,4 @@ public:
     }
 };
 
-} // namespace tessary
+}  // namespace tessary

@@ -12,8 +12,7 @@ namespace {
 
 // Float to int truncating toward zero, saturating instead of overflowing (NaN gives 0), so
 // absurd vertex data gives a wrong picture rather than undefined behaviour.
-inline std::int32_t toInt(float f)
-{
+inline std::int32_t toInt(float f) {
     // cvttss2si answers INT32_MIN for everything out of range, NaN included.
     const std::int32_t i = _mm_cvtt_ss2si(_mm_set_ss(f));
     if (i != INT32_MIN) [[likely]]
@@ -22,8 +21,7 @@ inline std::int32_t toInt(float f)
 }
 
 // Branch-free (maxss, minss); NaN gives lo.
-inline float clampTo(float f, float lo, float hi)
-{
+inline float clampTo(float f, float lo, float hi) {
     const float atLeast = f > lo ? f : lo;
     return atLeast < hi ? atLeast : hi;
 }
@@ -39,17 +37,14 @@ inline float clampZ(float z) { return clampTo(z, -16.0f, 16.0f); }
 class Divider {
 public:
     explicit Divider(int count)
-        : m_(((std::uint64_t{1} << 63) + static_cast<std::uint64_t>(count) - 1)
-             / static_cast<std::uint64_t>(count))
-    {
-    }
+        : m_(((std::uint64_t{1} << 63) + static_cast<std::uint64_t>(count) - 1) /
+             static_cast<std::uint64_t>(count)) {}
 
-    std::int32_t step(std::int32_t target, std::int32_t current) const
-    {
+    std::int32_t step(std::int32_t target, std::int32_t current) const {
         const std::int64_t diff = static_cast<std::int64_t>(target) - current;
         const std::uint64_t magnitude = static_cast<std::uint64_t>(diff < 0 ? -diff : diff);
-        const auto q = static_cast<std::int64_t>(
-            static_cast<unsigned __int128>(magnitude) * m_ >> 63);
+        const auto q =
+            static_cast<std::int64_t>(static_cast<unsigned __int128>(magnitude) * m_ >> 63);
         return static_cast<std::int32_t>(diff < 0 ? -q : q);
     }
 
@@ -60,13 +55,11 @@ private:
 // Texture coordinates U and V can reach the whole 32-bit range (a texture repeated many
 // times at a near vertex); their sums wrap as 32-bit machine arithmetic does instead of
 // overflowing. Every other interpolated value stays far inside the range.
-inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b)
-{
+inline std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-inline std::int32_t wrapMul(std::int32_t a, int k)
-{
+inline std::int32_t wrapMul(std::int32_t a, int k) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(k));
 }
 
@@ -98,14 +91,13 @@ struct Walker {
 // Values that stay fixed over one polygon.
 struct PolyConst {
     const std::uint16_t* texels;
-    std::uint16_t flatPixel; // untextured flat colour
-    std::uint32_t fr, fg, fb; // flat colour bytes, for modulation
+    std::uint16_t flatPixel;   // untextured flat colour
+    std::uint32_t fr, fg, fb;  // flat colour bytes, for modulation
 };
 
 template <Col C>
 inline std::uint16_t untexturedPixel(std::int32_t r, std::int32_t g, std::int32_t b,
-                                     const PolyConst& pc)
-{
+                                     const PolyConst& pc) {
     if constexpr (C == Col::Flat)
         return pc.flatPixel;
     else
@@ -114,19 +106,18 @@ inline std::uint16_t untexturedPixel(std::int32_t r, std::int32_t g, std::int32_
 
 template <Col C>
 inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::uint32_t g,
-                                   std::uint32_t b, const PolyConst& pc)
-{
+                                   std::uint32_t b, const PolyConst& pc) {
     if constexpr (C == Col::TextureOnly) {
         return static_cast<std::uint16_t>(texel);
     } else {
         const std::uint32_t tr = (texel >> 10) & 31, tg = (texel >> 5) & 31, tb = texel & 31;
         if constexpr (C == Col::Gouraud)
-            return static_cast<std::uint16_t>(((tr * r) >> 16 & 31) << 10
-                                              | ((tg * g) >> 16 & 31) << 5 | ((tb * b) >> 16 & 31));
+            return static_cast<std::uint16_t>(((tr * r) >> 16 & 31) << 10 |
+                                              ((tg * g) >> 16 & 31) << 5 | ((tb * b) >> 16 & 31));
         else
-            return static_cast<std::uint16_t>(((tr * pc.fr) >> 8 & 31) << 10
-                                              | ((tg * pc.fg) >> 8 & 31) << 5
-                                              | ((tb * pc.fb) >> 8 & 31));
+            return static_cast<std::uint16_t>(((tr * pc.fr) >> 8 & 31) << 10 |
+                                              ((tg * pc.fg) >> 8 & 31) << 5 |
+                                              ((tb * pc.fb) >> 8 & 31));
     }
 }
 
@@ -137,14 +128,12 @@ inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::ui
 // of a span, are written back unchanged: buffers carry kRasterPadding spare pixels for that.
 inline __m128i laneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
 
-inline __m128i lanes16(std::int32_t base, std::int32_t step)
-{
+inline __m128i lanes16(std::int32_t base, std::int32_t step) {
     return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(base)),
                          _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(step)), laneIndex()));
 }
 
-inline __m128i select16(__m128i mask, __m128i yes, __m128i no)
-{
+inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
@@ -153,11 +142,10 @@ struct Lanes {
     // Depth of pixels 0..3 and 4..7 times 256, wrapping: the high 16 bits of each lane are
     // bits 8..23 of the depth, the stored value D >> 8.
     __m128i depthLo, depthHi, depthStep;
-    __m128i red, green, blue, redStep, greenStep, blueStep; // 8.8 channels
-    __m128i s, t, sStep, tStep; // texel coordinates, low 16 bits
+    __m128i red, green, blue, redStep, greenStep, blueStep;  // 8.8 channels
+    __m128i s, t, sStep, tStep;                              // texel coordinates, low 16 bits
 
-    void advance(bool depth, bool rgb, bool texture)
-    {
+    void advance(bool depth, bool rgb, bool texture) {
         if (depth) {
             depthLo = _mm_add_epi32(depthLo, depthStep);
             depthHi = _mm_add_epi32(depthHi, depthStep);
@@ -178,8 +166,7 @@ struct Lanes {
 template <Tex T, Col C, bool ZTest, bool ZWrite, bool Full>
 __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_t* z,
                                                   const Lanes& l, __m128i laneMask,
-                                                  const PolyConst& pc)
-{
+                                                  const PolyConst& pc) {
     __m128i pass = laneMask;
     if constexpr (ZTest || ZWrite) {
         const __m128i lo = _mm_srai_epi32(l.depthLo, 16);
@@ -190,8 +177,7 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
             const __m128i old = _mm_loadu_si128(zp);
             const __m128i le = _mm_cmpeq_epi16(_mm_subs_epu16(zv, old), _mm_setzero_si128());
             pass = Full ? le : _mm_and_si128(le, laneMask);
-            if constexpr (ZWrite)
-                _mm_storeu_si128(zp, select16(pass, zv, old));
+            if constexpr (ZWrite) _mm_storeu_si128(zp, select16(pass, zv, old));
         } else if constexpr (Full) {
             _mm_storeu_si128(zp, zv);
         } else {
@@ -235,9 +221,12 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
                 mg = _mm_mulhi_epu16(tg, l.green);
                 mb = _mm_mulhi_epu16(tb, l.blue);
             } else {
-                mr = _mm_srli_epi16(_mm_mullo_epi16(tr, _mm_set1_epi16(static_cast<short>(pc.fr))), 8);
-                mg = _mm_srli_epi16(_mm_mullo_epi16(tg, _mm_set1_epi16(static_cast<short>(pc.fg))), 8);
-                mb = _mm_srli_epi16(_mm_mullo_epi16(tb, _mm_set1_epi16(static_cast<short>(pc.fb))), 8);
+                mr = _mm_srli_epi16(_mm_mullo_epi16(tr, _mm_set1_epi16(static_cast<short>(pc.fr))),
+                                    8);
+                mg = _mm_srli_epi16(_mm_mullo_epi16(tg, _mm_set1_epi16(static_cast<short>(pc.fg))),
+                                    8);
+                mb = _mm_srli_epi16(_mm_mullo_epi16(tb, _mm_set1_epi16(static_cast<short>(pc.fb))),
+                                    8);
             }
             colour = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 10), _mm_slli_epi16(mg, 5)), mb);
         }
@@ -251,8 +240,7 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
 }
 
 // Texel coordinate of a perspective span's block start: (U / Q) * 256.
-inline std::uint32_t texelAt(std::int32_t uv, std::int32_t q)
-{
+inline std::uint32_t texelAt(std::int32_t uv, std::int32_t q) {
     return static_cast<std::uint32_t>(uv / q) << 8;
 }
 
@@ -262,16 +250,14 @@ inline std::uint32_t texelAt(std::int32_t uv, std::int32_t q)
 // One row of a polygon, from the left walker's column through the right walker's column.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, const Walker& left,
-                          const Walker& right, const PolyConst& pc)
-{
+                          const Walker& right, const PolyConst& pc) {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kRgb = C == Col::Gouraud;
     constexpr bool kTex = T != Tex::None;
 
     const int x0 = left.x >> 8;
     const int count = (right.x >> 8) - x0 + 1;
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     std::uint16_t* const c = colourRow + x0;
     std::uint16_t* const z = depthRow + x0;
 
@@ -282,8 +268,7 @@ inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, con
 
     const Divider per(count);
     std::int32_t d = left.d, dd = 0;
-    if constexpr (kDepth)
-        dd = per.step(right.d, left.d);
+    if constexpr (kDepth) dd = per.step(right.d, left.d);
     std::int32_t r = left.r, g = left.g, b = left.b, dr = 0, dg = 0, db = 0;
     if constexpr (kRgb) {
         dr = per.step(right.r, left.r);
@@ -327,8 +312,7 @@ inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, con
         for (int i = from; i < to; ++i) {
             const auto zv = static_cast<std::uint16_t>(d >> 8);
             if (!ZTest || zv <= z[i]) {
-                if constexpr (ZWrite)
-                    z[i] = zv;
+                if constexpr (ZWrite) z[i] = zv;
                 if constexpr (T == Tex::None) {
                     c[i] = untexturedPixel<C>(r, g, b, pc);
                 } else {
@@ -338,8 +322,7 @@ inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, con
                                             static_cast<std::uint32_t>(b), pc);
                 }
             }
-            if constexpr (kDepth)
-                d += dd;
+            if constexpr (kDepth) d += dd;
             if constexpr (kRgb) {
                 r += dr;
                 g += dg;
@@ -368,8 +351,7 @@ inline void referenceSpan(std::uint16_t* colourRow, std::uint16_t* depthRow, con
 // row. The top row is drawn, the bottom row (the lowest vertex's) is not.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 void referenceWalk(const RasterSurface& surface, const Prepared* pv, int n, int top,
-                   const PolyConst& pc)
-{
+                   const PolyConst& pc) {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kUv = T != Tex::None;
     constexpr bool kPerspective = T == Tex::Perspective;
@@ -400,8 +382,7 @@ void referenceWalk(const RasterSurface& surface, const Prepared* pv, int n, int 
         for (int k = 0; k < 2; ++k) {
             Walker& wk = w[k];
             while (row >= wk.endRow) {
-                if (advances == n)
-                    return;
+                if (advances == n) return;
                 ++advances;
                 const int next = k == 0 ? (wk.index == 0 ? n - 1 : wk.index - 1)
                                         : (wk.index == n - 1 ? 0 : wk.index + 1);
@@ -409,8 +390,7 @@ void referenceWalk(const RasterSurface& surface, const Prepared* pv, int n, int 
                 wk.index = next;
                 wk.endRow = p.row;
                 const int h = p.row - row + 1;
-                if (h <= 0)
-                    continue;
+                if (h <= 0) continue;
                 const Divider per(h);
                 wk.dx = per.step(p.lane[kX], wk.x);
                 wk.x += wk.dx;
@@ -446,10 +426,8 @@ void referenceWalk(const RasterSurface& surface, const Prepared* pv, int n, int 
                                                w[zeroLeft ? 1 : 0], pc);
             for (Walker& wk : w) {
                 wk.x += wk.dx;
-                if constexpr (kDepth)
-                    wk.d += wk.dd;
-                if constexpr (kPerspective)
-                    wk.q += wk.dq;
+                if constexpr (kDepth) wk.d += wk.dd;
+                if constexpr (kPerspective) wk.q += wk.dq;
                 if constexpr (kUv) {
                     wk.u = wrapAdd(wk.u, wk.du);
                     wk.v = wrapAdd(wk.v, wk.dv);
@@ -477,8 +455,12 @@ struct Edge {
     int index;
 };
 
-inline __m128i load4(const std::int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(std::int32_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load4(const std::int32_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store4(std::int32_t* p, __m128i v) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // The truncating quotients (to - from) / n, n >= 2, of the lanes asked for: colour and x
 // (Lo), depth and Q, U and V. Differences of colour and x stay below 2^24 and all others
@@ -488,8 +470,7 @@ inline void store4(std::int32_t* p, __m128i v) { _mm_store_si128(reinterpret_cas
 template <bool Lo, bool DepthQ, bool Uv>
 __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
                                                       const std::int32_t* from, int n,
-                                                      std::int32_t* out)
-{
+                                                      std::int32_t* out) {
     if constexpr (Lo) {
         const __m128 diff = _mm_cvtepi32_ps(_mm_sub_epi32(load4(to), load4(from)));
         store4(out, _mm_cvttps_epi32(_mm_div_ps(diff, _mm_set1_ps(static_cast<float>(n)))));
@@ -500,7 +481,7 @@ __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
         const __m128i f = load4(from + 4);
         __m128i dq = _mm_setzero_si128();
         __m128i uv = _mm_setzero_si128();
-        if constexpr (DepthQ) // both differences fit 32 bits
+        if constexpr (DepthQ)  // both differences fit 32 bits
             dq = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_sub_epi32(t, f)), divisor));
         if constexpr (Uv) {
             const __m128d diff = _mm_sub_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(t, t)),
@@ -513,33 +494,29 @@ __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
 
 // The low 16 bits of 32-bit lane J in all eight 16-bit lanes.
 template <int J>
-inline __m128i broadcast16(__m128i v)
-{
+inline __m128i broadcast16(__m128i v) {
     if constexpr (J < 2)
         return _mm_shuffle_epi32(_mm_shufflelo_epi16(v, J == 0 ? 0x00 : 0xAA), 0x00);
     else
-        return _mm_shuffle_epi32(_mm_shufflehi_epi16(v, J == 2 ? 0x00 : 0xAA), J == 2 ? 0xAA : 0xFF);
+        return _mm_shuffle_epi32(_mm_shufflehi_epi16(v, J == 2 ? 0x00 : 0xAA),
+                                 J == 2 ? 0xAA : 0xFF);
 }
 
 // Lane masks of the first k pixels of a block, k = 0..8.
 constexpr auto kFirstLanes = [] {
     std::array<std::array<std::uint16_t, 8>, 9> masks{};
     for (int k = 0; k <= 8; ++k)
-        for (int i = 0; i < k; ++i)
-            masks[k][i] = 0xFFFF;
+        for (int i = 0; i < k; ++i) masks[k][i] = 0xFFFF;
     return masks;
 }();
 
 // A span of one pixel: the left edge's values, no steps.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint16_t* z,
-                                                    const std::int32_t* v, const PolyConst& pc)
-{
+                                                    const std::int32_t* v, const PolyConst& pc) {
     const auto zv = static_cast<std::uint16_t>(v[kD] >> 8);
-    if (ZTest && zv > *z)
-        return;
-    if constexpr (ZWrite)
-        *z = zv;
+    if (ZTest && zv > *z) return;
+    if constexpr (ZWrite) *z = zv;
     if constexpr (T == Tex::None) {
         *c = untexturedPixel<C>(v[kR], v[kG], v[kB], pc);
     } else {
@@ -560,15 +537,13 @@ __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint1
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
                                                     std::uint16_t* depthRow, const Edge& left,
-                                                    const Edge& right, const PolyConst& pc)
-{
+                                                    const Edge& right, const PolyConst& pc) {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kRgb = C == Col::Gouraud;
 
     const int x0 = left.value[kX] >> 8;
     const int count = (right.value[kX] >> 8) - x0 + 1;
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     std::uint16_t* const c = colourRow + x0;
     std::uint16_t* const z = depthRow + x0;
 
@@ -619,13 +594,13 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
     if constexpr (kDepth) {
         // Depth times 256: pixel i of the first four is d + i * dd.
         const __m128i dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
-        const __m128i ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(dd, 4), _mm_slli_si128(dd, 8)),
-                                           _mm_slli_si128(dd, 12));
+        const __m128i ramp = _mm_add_epi32(
+            _mm_add_epi32(_mm_slli_si128(dd, 4), _mm_slli_si128(dd, 8)), _mm_slli_si128(dd, 12));
         l.depthLo = _mm_add_epi32(_mm_slli_epi32(_mm_shuffle_epi32(hiValue, 0), 8), ramp);
         l.depthHi = _mm_add_epi32(l.depthLo, _mm_slli_epi32(dd, 2));
         l.depthStep = _mm_slli_epi32(dd, 3);
     }
-    auto ramp16 = [&](__m128i base, __m128i per, __m128i& lanes, __m128i& eight)
+    auto ramp16 = [&](__m128i base, __m128i per, __m128i & lanes, __m128i & eight)
         __attribute__((always_inline)) {
         lanes = _mm_add_epi16(base, _mm_mullo_epi16(per, laneIndex()));
         eight = _mm_slli_epi16(per, 3);
@@ -662,13 +637,14 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
         block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
     else
         block8<T, C, ZTest, ZWrite, false>(
-            c + i, z + i, l, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes[k].data())), pc);
+            c + i, z + i, l,
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes[k].data())), pc);
 }
 
 // The edge walk of referenceWalk with the fast spans.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
-void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, const PolyConst& pc)
-{
+void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top,
+              const PolyConst& pc) {
     constexpr bool kDepthQ = ZTest || ZWrite || T == Tex::Perspective;
     constexpr bool kUv = T != Tex::None;
 
@@ -689,13 +665,11 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, 
     std::uint16_t* depthRow = surface.depth + static_cast<std::ptrdiff_t>(row) * surface.pitch;
 
     for (;;) {
-        if (row >= surface.rowEnd)
-            return;
+        if (row >= surface.rowEnd) return;
         for (int k = 0; k < 2; ++k) {
             Edge& edge = e[k];
             while (row >= edge.endRow) {
-                if (advances == n)
-                    return;
+                if (advances == n) return;
                 ++advances;
                 const int next = k == 0 ? (edge.index == 0 ? n - 1 : edge.index - 1)
                                         : (edge.index == n - 1 ? 0 : edge.index + 1);
@@ -703,8 +677,7 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top, 
                 edge.index = next;
                 edge.endRow = p.row;
                 const int h = p.row - row + 1;
-                if (h <= 0)
-                    continue;
+                if (h <= 0) continue;
                 if (h == 1) {
                     // The whole difference is the step; U and V wrap as 32-bit sums do.
                     store4(edge.step, _mm_sub_epi32(load4(p.lane), load4(edge.value)));
@@ -748,8 +721,7 @@ using WalkFn = void (*)(const RasterSurface&, const Prepared*, int, int, const P
 // depth write). Untextured texture-only polygons have no loop: they draw nothing. Fast picks
 // the loops that do eight pixels at a time; the others are the plain reference.
 template <bool Fast, Tex T, Col C>
-constexpr std::array<WalkFn, 4> depthVariants()
-{
+constexpr std::array<WalkFn, 4> depthVariants() {
     if constexpr (Fast)
         return {&fastWalk<T, C, true, true>, &fastWalk<T, C, false, true>,
                 &fastWalk<T, C, true, false>, &fastWalk<T, C, false, false>};
@@ -759,8 +731,7 @@ constexpr std::array<WalkFn, 4> depthVariants()
 }
 
 template <bool Fast, Tex T>
-constexpr std::array<std::array<WalkFn, 4>, 3> colourVariants()
-{
+constexpr std::array<std::array<WalkFn, 4>, 3> colourVariants() {
     if constexpr (T == Tex::None)
         return {depthVariants<Fast, T, Col::Gouraud>(), depthVariants<Fast, T, Col::Flat>(),
                 std::array<WalkFn, 4>{}};
@@ -772,8 +743,7 @@ constexpr std::array<std::array<WalkFn, 4>, 3> colourVariants()
 using WalkTable = std::array<std::array<std::array<WalkFn, 4>, 3>, 3>;
 
 template <bool Fast>
-constexpr WalkTable walkTable()
-{
+constexpr WalkTable walkTable() {
     return {colourVariants<Fast, Tex::None>(), colourVariants<Fast, Tex::Perspective>(),
             colourVariants<Fast, Tex::Affine>()};
 }
@@ -781,15 +751,13 @@ constexpr WalkTable walkTable()
 constexpr WalkTable kWalkers = walkTable<true>();
 constexpr WalkTable kReferenceWalkers = walkTable<false>();
 
-inline std::int32_t channel(std::uint32_t colour, int shift)
-{
+inline std::int32_t channel(std::uint32_t colour, int shift) {
     return static_cast<std::int32_t>((colour >> shift) & 0xFF) << 8;
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t fixX(float x)
-{
+std::int32_t fixX(float x) {
     const float biased = x * 256.0f + 12582912.0f;
     return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(biased) & 0x3FFFFF);
 }
@@ -799,34 +767,30 @@ std::int32_t fixDepth(float z) { return toInt(z * 4194304.0f + 128.0f); }
 namespace {
 
 void fill(const WalkTable& walkers, const RasterSurface& surface,
-          const ScreenVertex* const* vertices, int n, std::uint32_t mode, const SoftTexture* texture)
-{
-    if (n < 1 || n > 31 || surface.colour == nullptr)
-        return;
+          const ScreenVertex* const* vertices, int n, std::uint32_t mode,
+          const SoftTexture* texture) {
+    if (n < 1 || n > 31 || surface.colour == nullptr) return;
 
     // Automatic colour mode: a polygon of one colour is flat, or texture only when that
     // colour is white and the polygon is textured.
     if ((mode & (PF_FLAT | PF_TEXTURE_ONLY)) == 0) {
         const std::uint32_t first = vertices[0]->colour;
         bool uniform = true;
-        for (int i = 1; i < n; ++i)
-            uniform = uniform && vertices[i]->colour == first;
+        for (int i = 1; i < n; ++i) uniform = uniform && vertices[i]->colour == first;
         if (uniform)
             mode |= ((first & 0xFFFFFF) == 0xFFFFFF && texture) ? PF_TEXTURE_ONLY : PF_FLAT;
     }
     const bool flat = (mode & PF_FLAT) != 0;
     const bool textureOnly = (mode & PF_TEXTURE_ONLY) != 0;
-    if ((flat && textureOnly) || (textureOnly && !texture))
-        return;
+    if ((flat && textureOnly) || (textureOnly && !texture)) return;
     const Tex tex = !texture ? Tex::None : (mode & PF_AFFINE) ? Tex::Affine : Tex::Perspective;
     const Col col = flat ? Col::Flat : textureOnly ? Col::TextureOnly : Col::Gouraud;
-    const unsigned depthKind = (mode >> 21) & 3; // PF_NO_ZTEST, PF_NO_ZWRITE
+    const unsigned depthKind = (mode >> 21) & 3;  // PF_NO_ZTEST, PF_NO_ZWRITE
     const WalkFn fn = walkers[static_cast<int>(tex)][static_cast<int>(col)][depthKind];
 
     int top = 0;
     for (int i = 1; i < n; ++i)
-        if (vertices[i]->y < vertices[top]->y)
-            top = i;
+        if (vertices[i]->y < vertices[top]->y) top = i;
 
     const ScreenVertex& tv = *vertices[top];
     PolyConst pc{};
@@ -834,7 +798,8 @@ void fill(const WalkTable& walkers, const RasterSurface& surface,
     pc.fr = (tv.colour >> 16) & 0xFF;
     pc.fg = (tv.colour >> 8) & 0xFF;
     pc.fb = tv.colour & 0xFF;
-    pc.flatPixel = static_cast<std::uint16_t>((pc.fr >> 3) << 10 | (pc.fg >> 3) << 5 | (pc.fb >> 3));
+    pc.flatPixel =
+        static_cast<std::uint16_t>((pc.fr >> 3) << 10 | (pc.fg >> 3) << 5 | (pc.fb >> 3));
 
     // Vertices are kept within the frame: x in [0, width), rows in [0, height] (the bottom
     // row is never drawn). In-range input passes unchanged.
@@ -879,36 +844,30 @@ void fill(const WalkTable& walkers, const RasterSurface& surface,
     fn(surface, pv.data(), n, top, pc);
 }
 
-} // namespace
+}  // namespace
 
 void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
-                 std::uint32_t mode, const SoftTexture* texture)
-{
+                 std::uint32_t mode, const SoftTexture* texture) {
     fill(kWalkers, surface, vertices, n, mode, texture);
 }
 
-void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices,
-                          int n, std::uint32_t mode, const SoftTexture* texture)
-{
+void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
+                          std::uint32_t mode, const SoftTexture* texture) {
     fill(kReferenceWalkers, surface, vertices, n, mode, texture);
 }
 
-void drawLine(const RasterSurface& surface, const ScreenVertex& from, const ScreenVertex& to)
-{
-    if (surface.colour == nullptr)
-        return;
+void drawLine(const RasterSurface& surface, const ScreenVertex& from, const ScreenVertex& to) {
+    if (surface.colour == nullptr) return;
     const ScreenVertex* a = &from;
     const ScreenVertex* b = &to;
-    if (a->y > b->y)
-        std::swap(a, b);
+    if (a->y > b->y) std::swap(a, b);
 
     // Rows depend only on trunc(y): clamping to [0, height - 0.5] keeps every in-frame row and
     // keeps out-of-frame input inside the buffers.
     const float maxY = static_cast<float>(surface.height) - 0.5f;
     const int y0 = static_cast<int>(clampTo(a->y, 0.0f, maxY));
     const int count = static_cast<int>(clampTo(b->y, 0.0f, maxY)) - y0 + 1;
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
 
     const float maxX = static_cast<float>(surface.width);
     const float ax = clampTo(a->x, 0.0f, maxX);
@@ -939,7 +898,8 @@ void drawLine(const RasterSurface& surface, const ScreenVertex& from, const Scre
             const auto zv = static_cast<std::uint16_t>(d >> 8);
             if (zv <= surface.depth[at]) {
                 surface.depth[at] = zv;
-                surface.colour[at] = static_cast<std::uint16_t>((r >> 11) << 10 | (g >> 11) << 5 | (bl >> 11));
+                surface.colour[at] =
+                    static_cast<std::uint16_t>((r >> 11) << 10 | (g >> 11) << 5 | (bl >> 11));
             }
         }
         offset += dOffset;
@@ -950,4 +910,4 @@ void drawLine(const RasterSurface& surface, const ScreenVertex& from, const Scre
     }
 }
 
-} // namespace tessary::softraster
+}  // namespace tessary::softraster

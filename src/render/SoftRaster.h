@@ -16,7 +16,7 @@ struct SoftTexture {
     static constexpr int kSide = 256;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::unique_ptr<std::uint16_t[]> texels; // kSide * kSide
+    std::unique_ptr<std::uint16_t[]> texels;  // kSide * kSide
 };
 
 // Spare pixels the colour and depth buffers carry past their end: the span loops work in
@@ -48,8 +48,7 @@ std::int32_t fixX(float x);
 std::int32_t fixDepth(float z);
 
 // The row a vertex at y starts or ends on: y kept within 0 .. height (NaN gives 0), truncated.
-inline int vertexRow(float y, int height)
-{
+inline int vertexRow(float y, int height) {
     const float atLeast = y > 0.0f ? y : 0.0f;
     const float h = static_cast<float>(height);
     return static_cast<int>(atLeast < h ? atLeast : h);
@@ -64,11 +63,11 @@ void fillPolygon(const RasterSurface& surface, const ScreenVertex* const* vertic
 
 // The same polygon through span loops that draw one pixel at a time: the plain statement of
 // the arithmetic, which the eight-pixel loops must match bit for bit (tests compare them).
-void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices,
-                          int n, std::uint32_t mode, const SoftTexture* texture);
+void fillPolygonReference(const RasterSurface& surface, const ScreenVertex* const* vertices, int n,
+                          std::uint32_t mode, const SoftTexture* texture);
 
 // One pixel per row from a to b with Gouraud colour, depth-tested and depth-written.
 void drawLine(const RasterSurface& surface, const ScreenVertex& a, const ScreenVertex& b);
 
-} // namespace softraster
-} // namespace tessary
+}  // namespace softraster
+}  // namespace tessary

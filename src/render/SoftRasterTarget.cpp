@@ -9,20 +9,18 @@
 namespace tessary {
 namespace {
 
-constexpr int kBiasStep = 0x400000;      // a quarter of the 24-bit depth range
-constexpr int kBiasFirst = 0xBFFF00;     // bias of the first frame in a fresh half
-constexpr int kBiasAllocated = 0xBFFF;   // bias right after allocation
+constexpr int kBiasStep = 0x400000;     // a quarter of the 24-bit depth range
+constexpr int kBiasFirst = 0xBFFF00;    // bias of the first frame in a fresh half
+constexpr int kBiasAllocated = 0xBFFF;  // bias right after allocation
 
-inline std::uint16_t texel555(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
+inline std::uint16_t texel555(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return static_cast<std::uint16_t>(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (b >> 3));
 }
 
 // Converts the image into the record's 256-texel rows. An image larger than 256 in either
 // direction is reduced to fit with a box filter: each texel averages the source pixels that
 // fall into it.
-void convertImage(const TextureImage& image, SoftTexture& record)
-{
+void convertImage(const TextureImage& image, SoftTexture& record) {
     constexpr int side = SoftTexture::kSide;
     const int w = record.width;
     const int h = record.height;
@@ -31,10 +29,12 @@ void convertImage(const TextureImage& image, SoftTexture& record)
 
     for (int ty = 0; ty < h; ++ty) {
         const std::int64_t y0 = static_cast<std::int64_t>(ty) * image.height / h;
-        const std::int64_t y1 = reduce ? static_cast<std::int64_t>(ty + 1) * image.height / h : y0 + 1;
+        const std::int64_t y1 =
+            reduce ? static_cast<std::int64_t>(ty + 1) * image.height / h : y0 + 1;
         for (int tx = 0; tx < w; ++tx) {
             const std::int64_t x0 = static_cast<std::int64_t>(tx) * image.width / w;
-            const std::int64_t x1 = reduce ? static_cast<std::int64_t>(tx + 1) * image.width / w : x0 + 1;
+            const std::int64_t x1 =
+                reduce ? static_cast<std::int64_t>(tx + 1) * image.width / w : x0 + 1;
             std::uint64_t sb = 0, sg = 0, sr = 0;
             for (std::int64_t y = y0; y < y1; ++y) {
                 const std::uint8_t* p = image.pixels + y * image.pitch + 3 * x0;
@@ -55,21 +55,20 @@ void convertImage(const TextureImage& image, SoftTexture& record)
         std::copy_n(texels + (h - 1) * side, side, texels + ty * side);
 }
 
-} // namespace
+}  // namespace
 
 SoftRasterTarget::SoftRasterTarget() = default;
 SoftRasterTarget::~SoftRasterTarget() = default;
 
-bool SoftRasterTarget::setSize(int width, int height)
-{
+bool SoftRasterTarget::setSize(int width, int height) {
     flush();
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        return false;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::unique_ptr<std::uint16_t[]> colour(new (std::nothrow) std::uint16_t[pixels + kRasterPadding]);
-    std::unique_ptr<std::uint16_t[]> depth(new (std::nothrow) std::uint16_t[2 * pixels + kRasterPadding]);
-    if (!colour || !depth)
-        return false;
+    std::unique_ptr<std::uint16_t[]> colour(new (std::nothrow)
+                                                std::uint16_t[pixels + kRasterPadding]);
+    std::unique_ptr<std::uint16_t[]> depth(new (std::nothrow)
+                                               std::uint16_t[2 * pixels + kRasterPadding]);
+    if (!colour || !depth) return false;
     std::fill_n(colour.get() + pixels, kRasterPadding, 0);
     std::fill_n(depth.get() + 2 * pixels, kRasterPadding, 0);
 
@@ -84,19 +83,14 @@ bool SoftRasterTarget::setSize(int width, int height)
     return true;
 }
 
-void SoftRasterTarget::clear(std::uint32_t word)
-{
-    if (!colour_)
-        return;
+void SoftRasterTarget::clear(std::uint32_t word) {
+    if (!colour_) return;
     flush();
-    if (word & CLEAR_DEPTH)
-        clearDepthStep();
-    if (word & CLEAR_COLOUR)
-        fillColour(word);
+    if (word & CLEAR_DEPTH) clearDepthStep();
+    if (word & CLEAR_COLOUR) fillColour(word);
 }
 
-void SoftRasterTarget::clearDepthStep()
-{
+void SoftRasterTarget::clearDepthStep() {
     const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     const std::uint32_t half = static_cast<std::uint32_t>(pixels * 2);
     const std::uint32_t quarter = half / 4;
@@ -105,49 +99,43 @@ void SoftRasterTarget::clearDepthStep()
 
     if (depthBias_ - kBiasStep >= 0) {
         const std::uint32_t end = std::min(clearCounter_ + quarter, half);
-        if (clearCounter_ < end)
-            std::memset(bytes + clearCounter_, 0xFF, end - clearCounter_);
+        if (clearCounter_ < end) std::memset(bytes + clearCounter_, 0xFF, end - clearCounter_);
         clearCounter_ += quarter;
         depthBias_ -= kBiasStep;
     } else {
-        if (clearCounter_ < half)
-            std::memset(bytes + clearCounter_, 0xFF, half - clearCounter_);
+        if (clearCounter_ < half) std::memset(bytes + clearCounter_, 0xFF, half - clearCounter_);
         depthHalf_ = other;
         clearCounter_ = 0;
         depthBias_ = kBiasFirst;
     }
 }
 
-void SoftRasterTarget::fillColour(std::uint32_t word)
-{
-    const auto pixel = static_cast<std::uint16_t>(((word >> 9) & 0x7C00) | ((word >> 6) & 0x3E0)
-                                                  | ((word >> 3) & 0x1F));
-    std::fill_n(colour_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), pixel);
+void SoftRasterTarget::fillColour(std::uint32_t word) {
+    const auto pixel = static_cast<std::uint16_t>(((word >> 9) & 0x7C00) | ((word >> 6) & 0x3E0) |
+                                                  ((word >> 3) & 0x1F));
+    std::fill_n(colour_.get(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                pixel);
 }
 
-TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)
-{
-    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr
-        || image.pitch < 3 * static_cast<std::int64_t>(image.width))
+TextureHandle SoftRasterTarget::createTexture(const TextureImage& image) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr ||
+        image.pitch < 3 * static_cast<std::int64_t>(image.width))
         return 0;
-    flush(); // a free slot may be taken again
+    flush();  // a free slot may be taken again
 
     auto record = std::make_unique<SoftTexture>();
     record->width = std::min(image.width, SoftTexture::kSide);
     record->height = std::min(image.height, SoftTexture::kSide);
     record->texels.reset(new (std::nothrow) std::uint16_t[SoftTexture::kSide * SoftTexture::kSide]);
-    if (!record->texels)
-        return 0;
+    if (!record->texels) return 0;
 
     TextureHandle handle = 0;
     if (textureCounter_ < kTextureSlots) {
         handle = textureCounter_++;
     } else {
         for (int i = 1; i < kTextureSlots && handle == 0; ++i)
-            if (!textures_[i])
-                handle = i;
-        if (handle == 0)
-            return 0;
+            if (!textures_[i]) handle = i;
+        if (handle == 0) return 0;
     }
 
     convertImage(image, *record);
@@ -155,32 +143,25 @@ TextureHandle SoftRasterTarget::createTexture(const TextureImage& image)
     return handle;
 }
 
-void SoftRasterTarget::releaseTexture(TextureHandle handle)
-{
+void SoftRasterTarget::releaseTexture(TextureHandle handle) {
     flush();
-    if (handle > 0 && handle < kTextureSlots)
-        textures_[handle].reset();
+    if (handle > 0 && handle < kTextureSlots) textures_[handle].reset();
 }
 
-const SoftTexture* SoftRasterTarget::texture(TextureHandle handle) const
-{
+const SoftTexture* SoftRasterTarget::texture(TextureHandle handle) const {
     return handle > 0 && handle < kTextureSlots ? textures_[handle].get() : nullptr;
 }
 
 void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
-                                   TextureHandle texture)
-{
+                                   TextureHandle texture) {
     const int n = static_cast<int>(mode & PF_VERTEX_COUNT);
-    if (n < 3 || vertices == nullptr || !colour_)
-        return;
+    if (n < 3 || vertices == nullptr || !colour_) return;
     if (mode & PF_WIREFRAME) {
-        for (int i = 0; i < n; ++i)
-            drawLine(vertices[i], vertices[i == 0 ? n - 1 : i - 1], 0xFFFF);
+        for (int i = 0; i < n; ++i) drawLine(vertices[i], vertices[i == 0 ? n - 1 : i - 1], 0xFFFF);
         return;
     }
     if (threads_ > 1) {
-        if (n > 31)
-            return; // more than the rasteriser fills
+        if (n > 31) return;  // more than the rasteriser fills
         Command command{mode, texture, static_cast<std::uint32_t>(vertices_.size()), n, height_, 0};
         for (int i = 0; i < n; ++i) {
             vertices_.push_back(*vertices[i]);
@@ -197,10 +178,8 @@ void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uin
     softraster::fillPolygon(surface, vertices, n, mode, tex);
 }
 
-void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode)
-{
-    if (a == nullptr || b == nullptr || !colour_)
-        return;
+void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) {
+    if (a == nullptr || b == nullptr || !colour_) return;
     if (threads_ > 1) {
         commands_.push_back({mode, 0, static_cast<std::uint32_t>(vertices_.size()), 0, 0, height_});
         vertices_.push_back(*a);
@@ -211,8 +190,7 @@ void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, st
     softraster::drawLine(surface, *a, *b);
 }
 
-void SoftRasterTarget::setThreads(int count)
-{
+void SoftRasterTarget::setThreads(int count) {
     flush();
     threads_ = std::max(count, 1);
     workers_ = threads_ > 1 ? std::make_unique<RasterWorkers>(threads_) : nullptr;
@@ -225,8 +203,7 @@ void SoftRasterTarget::setThreads(int count)
 // pixels past a span's end, which at a row's end are the next row's first pixels: so the
 // threads first draw their bands without the last row, and the last rows, each apart from
 // any other band's, are drawn after.
-void SoftRasterTarget::drawRecorded()
-{
+void SoftRasterTarget::drawRecorded() {
     const int n = workers_->count();
     if (height_ >= 2 * n && width_ >= kRasterPadding) {
         workers_->run(&SoftRasterTarget::drawBandJob, this);
@@ -241,38 +218,32 @@ void SoftRasterTarget::drawRecorded()
     vertices_.clear();
 }
 
-void SoftRasterTarget::drawBandJob(void* target, int index)
-{
+void SoftRasterTarget::drawBandJob(void* target, int index) {
     const auto& self = *static_cast<const SoftRasterTarget*>(target);
     const int n = self.workers_->count();
     const int end = self.height_ * (index + 1) / n;
     self.drawBand(self.height_ * index / n, index == n - 1 ? end : end - 1);
 }
 
-void SoftRasterTarget::drawBand(int rowBegin, int rowEnd) const
-{
-    const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_,
-                                rowBegin, rowEnd};
+void SoftRasterTarget::drawBand(int rowBegin, int rowEnd) const {
+    const RasterSurface surface{colour_.get(), depthHalf_, width_,   height_,
+                                pitch_,        depthBias_, rowBegin, rowEnd};
     std::array<const ScreenVertex*, 31> pointers;
     for (const Command& command : commands_) {
-        if (command.rowEnd <= rowBegin || command.rowBegin >= rowEnd)
-            continue;
+        if (command.rowEnd <= rowBegin || command.rowBegin >= rowEnd) continue;
         const ScreenVertex* v = vertices_.data() + command.first;
         if (command.count == 0) {
             softraster::drawLine(surface, v[0], v[1]);
             continue;
         }
-        for (int i = 0; i < command.count; ++i)
-            pointers[i] = v + i;
+        for (int i = 0; i < command.count; ++i) pointers[i] = v + i;
         const SoftTexture* tex = texture(static_cast<TextureHandle>(command.texture & 0x7FF));
         softraster::fillPolygon(surface, pointers.data(), command.count, command.mode, tex);
     }
 }
 
-bool SoftRasterTarget::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height)
-{
-    if (!colour_)
-        return false;
+bool SoftRasterTarget::readFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+    if (!colour_) return false;
     flush();
     expandToRgb(colour_.get(), width_, height_, pitch_, rgb);
     width = width_;
@@ -281,8 +252,7 @@ bool SoftRasterTarget::readFrame(std::vector<std::uint8_t>& rgb, int& width, int
 }
 
 void SoftRasterTarget::expandToRgb(const std::uint16_t* pixels, int width, int height, int pitch,
-                                   std::vector<std::uint8_t>& rgb)
-{
+                                   std::vector<std::uint8_t>& rgb) {
     rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     std::uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
@@ -295,4 +265,4 @@ void SoftRasterTarget::expandToRgb(const std::uint16_t* pixels, int width, int h
     }
 }
 
-} // namespace tessary
+}  // namespace tessary

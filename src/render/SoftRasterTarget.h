@@ -22,7 +22,7 @@ class RasterWorkers;
 // frame. After three frames the halves swap.
 class SoftRasterTarget : public RenderDevice {
 public:
-    static constexpr int kTextureSlots = 64; // entry 0 is never used
+    static constexpr int kTextureSlots = 64;  // entry 0 is never used
     static constexpr int kMaxSide = 8192;
 
     SoftRasterTarget();
@@ -36,7 +36,9 @@ public:
     void present() override {}
     TextureHandle createTexture(const TextureImage& image) override;
     void releaseTexture(TextureHandle handle) override;
-    std::int64_t textureBytes(int, int) const override { return 2 * SoftTexture::kSide * SoftTexture::kSide; }
+    std::int64_t textureBytes(int, int) const override {
+        return 2 * SoftTexture::kSide * SoftTexture::kSide;
+    }
     void drawPolygon(const ScreenVertex* const* vertices, std::uint32_t mode,
                      TextureHandle texture) override;
     void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override;
@@ -47,10 +49,8 @@ public:
     // Draws on this many threads from now on (1: as submitted, on the caller's thread).
     void setThreads(int count);
     // Draws everything recorded; the buffers then hold the frame so far.
-    void flush()
-    {
-        if (!commands_.empty())
-            drawRecorded();
+    void flush() {
+        if (!commands_.empty()) drawRecorded();
     }
 
     // Allocates the colour and depth buffers (freeing earlier ones). False for a size that is
@@ -99,9 +99,9 @@ private:
     int pitch_ = 0;
     std::unique_ptr<std::uint16_t[]> colour_;
     std::uint16_t* depthHalf_ = nullptr;
-    std::unique_ptr<std::uint16_t[]> depth_; // both halves
+    std::unique_ptr<std::uint16_t[]> depth_;  // both halves
     int depthBias_ = 0;
-    std::uint32_t clearCounter_ = 0; // bytes of the other half already cleared
+    std::uint32_t clearCounter_ = 0;  // bytes of the other half already cleared
     std::array<std::unique_ptr<SoftTexture>, kTextureSlots> textures_;
 
     int threads_ = 1;
@@ -113,4 +113,4 @@ private:
     static inline int textureCounter_ = 1;
 };
 
-} // namespace tessary
+}  // namespace tessary

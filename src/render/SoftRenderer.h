@@ -37,10 +37,8 @@ public:
 
 private:
     // Copies the finished frame back into the colour buffer when drawing carries on over it.
-    void resumeDrawing()
-    {
-        if (drawingOverOlderFrame_)
-            carryFinishedFrame();
+    void resumeDrawing() {
+        if (drawingOverOlderFrame_) carryFinishedFrame();
     }
     void carryFinishedFrame();
 
@@ -51,4 +49,4 @@ private:
     bool presented_ = false;
 };
 
-} // namespace tessary
+}  // namespace tessary

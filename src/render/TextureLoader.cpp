@@ -52,7 +52,8 @@ DecodedImagePtr boxFilter(const TextureImage& image, int maxSide) {
     for (int ty = 0; ty < h; ++ty) {
         const std::int64_t y0 = std::int64_t{ty} * image.height / h;
         const std::int64_t y1 = std::int64_t{ty + 1} * image.height / h;
-        std::uint8_t* out = result->pixels.data() + static_cast<std::size_t>(result->image.pitch) * ty;
+        std::uint8_t* out =
+            result->pixels.data() + static_cast<std::size_t>(result->image.pitch) * ty;
         for (int tx = 0; tx < w; ++tx, out += 3) {
             const std::int64_t x0 = std::int64_t{tx} * image.width / w;
             const std::int64_t x1 = std::int64_t{tx + 1} * image.width / w;
@@ -120,11 +121,13 @@ DecodedImagePtr decodeBmp(std::string_view name, std::span<const std::uint8_t> f
     const int pitch = result->image.pitch;
     for (int i = 0; i < height; ++i) {  // the file stores the bottom row first
         const std::uint8_t* src = head + dataOffset + rowSize * static_cast<std::size_t>(i);
-        std::uint8_t* dst = result->pixels.data() + static_cast<std::size_t>(pitch) * (height - 1 - i);
+        std::uint8_t* dst =
+            result->pixels.data() + static_cast<std::size_t>(pitch) * (height - 1 - i);
         if (bits == 8) {
             for (int x = 0; x < width; ++x, dst += 3) std::memcpy(dst, table[src[x]], 3);
         } else {
-            for (int x = 0; x < width; ++x, dst += 3, src += bytesPerPixel) std::memcpy(dst, src, 3);
+            for (int x = 0; x < width; ++x, dst += 3, src += bytesPerPixel)
+                std::memcpy(dst, src, 3);
         }
     }
     return result;

@@ -12,7 +12,8 @@ namespace {
 float axis(const Vector& v, int k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
 
 bool samePlane(const BoundPlane& a, const BoundPlane& b) {
-    return std::fabs(a.normal.x - b.normal.x) < 0.001f && std::fabs(a.normal.y - b.normal.y) < 0.001f &&
+    return std::fabs(a.normal.x - b.normal.x) < 0.001f &&
+           std::fabs(a.normal.y - b.normal.y) < 0.001f &&
            std::fabs(a.normal.z - b.normal.z) < 0.001f && std::fabs(a.d - b.d) < 0.001f;
 }
 
@@ -59,7 +60,8 @@ BoundPiece BoundPiece::fromTriangles(std::span<const Vector> corners) {
     return piece;
 }
 
-float BoundPiece::test(const Vector& o, const Vector& m, float r, BoundPlane* hit, float best) const {
+float BoundPiece::test(const Vector& o, const Vector& m, float r, BoundPlane* hit,
+                       float best) const {
     const Vector e = o + m;
     for (std::size_t i = 0; i < planes.size(); ++i) {
         float s = planes[i].distance(o) - r;

@@ -8,10 +8,14 @@ namespace tessary {
 // The motion names of the characters' models, byte strings in code page 949.
 namespace motions {
 inline constexpr char Stance[] = "\xB1\xE2\xBA\xBB";
-inline constexpr char Idle[] = "\xB1\xE2\xBA\xBB" "1";
+inline constexpr char Idle[] =
+    "\xB1\xE2\xBA\xBB"
+    "1";
 inline constexpr char Walk[] = "\xB0\xC8\xB1\xE2";
 inline constexpr char Headbutt[] = "\xB9\xDA\xC4\xA1\xB1\xE2";
-inline constexpr char Recover[] = "\xB9\xDA\xC4\xA1\xB1\xE2" "-";
+inline constexpr char Recover[] =
+    "\xB9\xDA\xC4\xA1\xB1\xE2"
+    "-";
 inline constexpr char Struck[] = "\xB8\xC2\xB1\xE2";
 inline constexpr char Fall[] = "\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2";
 }  // namespace motions

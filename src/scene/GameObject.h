@@ -64,7 +64,8 @@ private:
 // Keys a table by object in the order the objects were made. Only the serial is compared, so
 // an entry may outlive its object.
 struct ObjectKey {
-    ObjectKey(const GameObject* o) : object(o), serial(o ? o->serial() : 0) {}  // NOLINT: implicit by design
+    ObjectKey(const GameObject* o)
+        : object(o), serial(o ? o->serial() : 0) {}  // NOLINT: implicit by design
     bool operator<(const ObjectKey& other) const { return serial < other.serial; }
 
     const GameObject* object;

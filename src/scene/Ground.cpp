@@ -44,8 +44,7 @@ void Ground::draw(View& view, std::uint32_t) {
     model_->draw(view, 0);
 }
 
-float Ground::sweep(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
-                    float) {
+float Ground::sweep(const Vector& origin, const Vector& move, float radius, HitPlane* hit, float) {
     BoundPlane plane;
     float f = bound_.sweep(origin, move, radius, hit ? &plane : nullptr);
     if (hit && f < 1.0f) *hit = {plane.normal, plane.d};

@@ -58,7 +58,9 @@ void scorePanel(Overlay& o, const Round& round, int seat) {
 void marker(Overlay& o, const Round& round, const View& view, int seat) {
     const Player* p = round.figure(seat);
     float x, y;
-    if (!p || !projectToScreen(view, p->position() + Vector{0.0f, round.markerHeight(), 0.0f}, x, y)) return;
+    if (!p ||
+        !projectToScreen(view, p->position() + Vector{0.0f, round.markerHeight(), 0.0f}, x, y))
+        return;
     const float left = std::floor(x) - 7, top = std::floor(y) - 10;
     o.sprite(left + 1, top + 1, 127, 2, 0xFF000000);
     o.sprite(left, top, 127, 2, kSeats[seat].colour);
@@ -95,7 +97,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
     } else if (rules.timeLimit() > 0 && round.phase() != Round::Phase::Won) {
         const int left = int(std::ceil(rules.timeLeft(round.playTime())));
         std::array<char, 48> buffer;
-        o.centredText(mid, 8, format(buffer, "%d:%02d", left / 60, left % 60), 3, left <= 10 ? kGold : kWhite);
+        o.centredText(mid, 8, format(buffer, "%d:%02d", left / 60, left % 60), 3,
+                      left <= 10 ? kGold : kWhite);
     }
 
     switch (round.phase()) {
@@ -103,7 +106,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             const int n = int(std::ceil(round.countdown() - round.phaseTime()));
             std::array<char, 48> buffer;
             o.centredText(mid, 120, format(buffer, "%d", n), 8, kWhite);
-            o.centredText(mid, 190, format(buffer, "FIRST TO %d POINTS WINS", rules.targetScore()), 2, kWhite);
+            o.centredText(mid, 190, format(buffer, "FIRST TO %d POINTS WINS", rules.targetScore()),
+                          2, kWhite);
             o.centredText(mid, 210, "HEADBUTT THE OTHERS OFF THE STAGE   P PAUSES", 1, kWhite);
             break;
         }
@@ -122,7 +126,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
                           kSeats[winner].colour);
             // Blinks once a second once it is there.
             if (round.prompting() && blinkShown(round.phaseTime()))
-                o.centredText(mid, 94, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2, kWhite);
+                o.centredText(mid, 94, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2,
+                              kWhite);
             break;
         }
     }

@@ -24,7 +24,9 @@ float slotLeft(int seat) { return 82 + 118 * float(seat); }
 
 }  // namespace
 
-GameObject* JoinScreen::create(const char* params) const { return createConfigured<JoinScreen>(params); }
+GameObject* JoinScreen::create(const char* params) const {
+    return createConfigured<JoinScreen>(params);
+}
 
 bool JoinScreen::configure(const char* params) {
     char word[64];
@@ -36,7 +38,9 @@ bool JoinScreen::configure(const char* params) {
     constexpr float kLine = kSlotW - 4;
     for (int seat = 0; seat < 4; ++seat) {
         const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
-        const auto name = [&](int action) { return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)])); };
+        const auto name = [&](int action) {
+            return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
+        };
         Labels& l = labels_[std::size_t(seat)];
         l.move = fitSlotLine("MOVE", name(0) + " " + name(1) + " " + name(2), kLine);
         l.butt = fitSlotLine("BUTT", name(3), kLine);
@@ -93,8 +97,8 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         if (in)
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
-            o.centredText(x + kSlotW / 2, y + 45, platform::playerHasController(seat) ? l.joinOrPad : l.join, 1,
-                          kWhite);
+            o.centredText(x + kSlotW / 2, y + 45,
+                          platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
     }
 }
 

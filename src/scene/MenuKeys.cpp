@@ -9,7 +9,9 @@ void MenuKeys::sample(bool seats) {
     using namespace platform;
     // The tap bit: the key or button went down since the last look, however short the press.
     const auto key = [](int vk) { return (keyState(vk) & 0x0001) != 0; };
-    const auto pad = [](int player, unsigned action) { return (playerAction(player, action) & 0x0001) != 0; };
+    const auto pad = [](int player, unsigned action) {
+        return (playerAction(player, action) & 0x0001) != 0;
+    };
     bool padStart = false, padBack = false;
     for (int player = 0; player < PlayerCount; ++player) {
         padStart = pad(player, ActionStart) || padStart;

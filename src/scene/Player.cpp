@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::uint16_t ActionBits[4] = {Player::Walk, Player::TurnLeft, Player::TurnRight,
                                          Player::Butt};
-static_assert(Player::Walk == platform::ActionWalk && Player::TurnLeft == platform::ActionTurnLeft &&
-              Player::TurnRight == platform::ActionTurnRight && Player::Butt == platform::ActionButt);
+static_assert(Player::Walk == platform::ActionWalk &&
+              Player::TurnLeft == platform::ActionTurnLeft &&
+              Player::TurnRight == platform::ActionTurnRight &&
+              Player::Butt == platform::ActionButt);
 constexpr float TurnRate = 31.4159012f;
 
 }  // namespace
@@ -29,7 +31,8 @@ bool Player::configure(const char* params) {
     readParam(params, "*speed", "%f", &speed_);
     selectKeySet(keyType);
     // "*joined": only a key set that joined on the title plays.
-    if (std::string_view(params).find("*joined") != std::string_view::npos && !Roster::joined(keyType_))
+    if (std::string_view(params).find("*joined") != std::string_view::npos &&
+        !Roster::joined(keyType_))
         return false;
     return true;
 }
@@ -60,8 +63,8 @@ void Player::control(float dt) {
         setMotion(motions::Headbutt, 0.0f);
     } else if (keys_ & Walk) {
         setMotion(motions::Walk, 0.1f);
-        velocity_ += dt * speed_ *
-                     Vector{tableSine(heading_), 0.0f, -tableSine(heading_ + 1.57079506f)};
+        velocity_ +=
+            dt * speed_ * Vector{tableSine(heading_), 0.0f, -tableSine(heading_ + 1.57079506f)};
     } else {
         setMotion(motions::Idle, 0.1f);
     }

@@ -110,9 +110,12 @@ void Round::leaveFor(const std::string& section) {
 void Round::update(float dt) {
     keys_.sample(false);
     if (paused_) {
-        if (keys_.pressed(MenuKeys::Pause)) setPaused(false);
-        else if (keys_.pressed(MenuKeys::Restart)) leaveFor(restart_);
-        else if (keys_.pressed(MenuKeys::Title)) leaveFor(title_);
+        if (keys_.pressed(MenuKeys::Pause))
+            setPaused(false);
+        else if (keys_.pressed(MenuKeys::Restart))
+            leaveFor(restart_);
+        else if (keys_.pressed(MenuKeys::Title))
+            leaveFor(title_);
         return;
     }
     if (!started_) findPlayers();

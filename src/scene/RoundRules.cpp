@@ -3,7 +3,9 @@
 namespace tessary {
 
 RoundRules::RoundRules(unsigned seats, int targetScore, float timeLimit, float creditTime)
-    : seats_(seats & 0xF), target_(targetScore > 0 ? targetScore : 1), timeLimit_(timeLimit > 0 ? timeLimit : 0),
+    : seats_(seats & 0xF),
+      target_(targetScore > 0 ? targetScore : 1),
+      timeLimit_(timeLimit > 0 ? timeLimit : 0),
       credit_(creditTime) {}
 
 void RoundRules::struck(int victim, int striker, float now) {

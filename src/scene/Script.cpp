@@ -52,14 +52,15 @@ std::optional<std::string_view> findSection(std::string_view text, std::string_v
         }
         scanned += i - open;
         std::string_view header = text.substr(nameStart, runEnd - nameStart);
-        if (header.size() > HeaderNameCapacity - 1) header = header.substr(0, HeaderNameCapacity - 1);
+        if (header.size() > HeaderNameCapacity - 1)
+            header = header.substr(0, HeaderNameCapacity - 1);
         i = afterRun;
         const bool closed = i < text.size() && text[i] == ']';
         if (closed && header == name) {
             const std::size_t start = text.find(']', open) + 1;
             const std::size_t end = text.find('[', start);
-            return text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                    : end - start);
+            return text.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
         }
         search = open + 1;
     }
@@ -72,7 +73,8 @@ void runSectionBody(Application& app, std::string_view body, std::string_view fi
     const std::size_t size = std::strlen(base);
     std::size_t pos = 0;
     const auto next = [&](char* out, int capacity) {
-        pos += static_cast<std::size_t>(nextToken(std::string_view(base + pos, size - pos), out, capacity));
+        pos += static_cast<std::size_t>(
+            nextToken(std::string_view(base + pos, size - pos), out, capacity));
     };
 
     char command[CommandCapacity];

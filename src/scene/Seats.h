@@ -24,7 +24,9 @@ inline constexpr std::array<Seat, 4> kSeats{{
 class Roster {
 public:
     static bool decided() { return decided_; }
-    static bool joined(int seat) { return !decided_ || (seat >= 0 && seat < 4 && (mask_ >> seat & 1)); }
+    static bool joined(int seat) {
+        return !decided_ || (seat >= 0 && seat < 4 && (mask_ >> seat & 1));
+    }
     static void decide(unsigned mask) {
         decided_ = true;
         mask_ = mask;

@@ -152,7 +152,8 @@ std::int32_t Sound::fill(std::int32_t offset, std::int32_t count) {
         }();
         const auto& silence = silence_ == 0 ? zeros : eightBitZeros;
         for (std::int32_t at = offset + got; at < offset + count; at += kFillPiece) {
-            device_->writeBuffer(slot_, at, silence.data(), std::min(kFillPiece, offset + count - at));
+            device_->writeBuffer(slot_, at, silence.data(),
+                                 std::min(kFillPiece, offset + count - at));
         }
     }
     return asked;
@@ -165,7 +166,8 @@ std::int32_t Sound::repeatShortSound(std::int32_t offset, std::int32_t count) {
     // As many whole passes as fit in a piece, written a piece at a time.
     std::array<std::uint8_t, kFillPiece> piece;
     const std::int32_t perPiece = kFillPiece / length * length;
-    for (std::int32_t at = 0; at < perPiece; at += length) std::copy(sound.begin(), sound.end(), piece.begin() + at);
+    for (std::int32_t at = 0; at < perPiece; at += length)
+        std::copy(sound.begin(), sound.end(), piece.begin() + at);
     const std::int32_t total = count / length * length;
     for (std::int32_t done = 0; done < total; done += perPiece)
         device_->writeBuffer(slot_, offset + done, piece.data(), std::min(perPiece, total - done));

@@ -17,9 +17,9 @@ class SoundDevice;
 class Sound {
 public:
     static constexpr std::int32_t kRingSize = 88200;
-    static constexpr std::int32_t kEndMargin = 16384;        // heard after the data ends
+    static constexpr std::int32_t kEndMargin = 16384;              // heard after the data ends
     static constexpr std::int32_t kLead = kRingSize - kEndMargin;  // written ahead of the cursor
-    static constexpr std::int32_t kFillPiece = 1024;         // silence is written in such pieces
+    static constexpr std::int32_t kFillPiece = 1024;  // silence is written in such pieces
     static constexpr std::chrono::milliseconds kRefillPeriod{250};
 
     explicit Sound(SoundDevice* device);
@@ -92,8 +92,8 @@ private:
     std::int64_t wrapBase_ = 0;
     bool streaming_ = false;
     bool looping_ = false;
-    bool paced_ = false;                  // refilled by the device, not by a worker
-    std::atomic<bool> playing_ = false;   // also cleared by a worker that ends its stream
+    bool paced_ = false;                 // refilled by the device, not by a worker
+    std::atomic<bool> playing_ = false;  // also cleared by a worker that ends its stream
     std::unique_ptr<Worker> worker_;
 };
 

@@ -32,8 +32,9 @@ Sound* SoundCache::get(SoundDevice* device, std::string_view name, bool streamin
         return nullptr;
     }
     std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
 
     if (const auto found = samples_.find(key); found != samples_.end()) {
         Sound* sample = found->second;
@@ -81,8 +82,9 @@ void SoundCache::retire(std::int32_t grace) {
     for (auto it = useCounts_.begin(); it != useCounts_.end();) {
         auto& [sample, count] = *it;
         if (count <= 0 && --count < -grace && !handedOut(sample)) {
-            const auto named = std::find_if(samples_.begin(), samples_.end(),
-                                            [s = sample](const auto& entry) { return entry.second == s; });
+            const auto named =
+                std::find_if(samples_.begin(), samples_.end(),
+                             [s = sample](const auto& entry) { return entry.second == s; });
             if (named != samples_.end()) samples_.erase(named);
             for (auto& pair : instances_) {
                 if (pair.second == sample) pair.second = nullptr;

@@ -38,9 +38,10 @@ private:
     // use, not users).
     bool handedOut(const Sound* sample) const;
 
-    std::vector<std::pair<Sound*, Sound*>> instances_;  // (handed out, its sample or null once retired)
+    std::vector<std::pair<Sound*, Sound*>>
+        instances_;  // (handed out, its sample or null once retired)
     std::map<std::string, Sound*> samples_;
-    std::map<Sound*, std::int32_t> useCounts_;          // owns every sample
+    std::map<Sound*, std::int32_t> useCounts_;  // owns every sample
 };
 
 }  // namespace tessary

@@ -37,9 +37,7 @@ int SoundDevice::freeSlot() const {
     return 0;
 }
 
-int SoundDevice::voiceOf(int slot) const {
-    return slot > 0 && slot < kSlots ? voices_[slot] : -1;
-}
+int SoundDevice::voiceOf(int slot) const { return slot > 0 && slot < kSlots ? voices_[slot] : -1; }
 
 int SoundDevice::createBuffer(int rate, int bits, int channels, int size) {
     const int slot = freeSlot();
@@ -70,7 +68,8 @@ int SoundDevice::duplicateBuffer(int slot) {
 int SoundDevice::writeBuffer(int slot, int offset, const void* data, int count) {
     const int voice = voiceOf(slot);
     if (voice < 0 || offset < 0 || count <= 0 || data == nullptr) return -1;
-    auto lock = mixer_->lock(voice, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
+    auto lock =
+        mixer_->lock(voice, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
     if (!lock.valid()) return -1;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::copy_n(bytes, lock.first.size(), lock.first.begin());

@@ -69,8 +69,8 @@ private:
     std::unique_ptr<platform::Mixer> mixer_;
     std::array<int, kSlots> voices_;  // mixer voice per slot, -1 for none
     bool clockDriven_ = false;
-    std::uint64_t clockMs_ = 0;       // milliseconds reported by advance
-    std::uint64_t nextRefill_ = 0;    // mixed frame count at which paced streams refill next
+    std::uint64_t clockMs_ = 0;     // milliseconds reported by advance
+    std::uint64_t nextRefill_ = 0;  // mixed frame count at which paced streams refill next
     std::vector<Sound*> paced_;
 };
 

@@ -12,12 +12,12 @@ namespace tessary {
 namespace {
 
 constexpr std::array<int, 89> kStepSizes = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr std::array<int, 8> kIndexAdjust = {-1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -90,19 +90,23 @@ std::int32_t WavSound::openSource(std::string_view name, std::int32_t size) {
         return 0;
     }
     std::uint8_t riff[12];
-    if (file_->read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0) return fail("not a RIFF file");
+    if (file_->read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0)
+        return fail("not a RIFF file");
 
     std::int64_t chunk = findChunk("fmt ");
     if (chunk == -1) return fail("no \"fmt \" chunk");
-    if (chunk < 0 || chunk > file_->size() - file_->position()) return fail("a chunk runs past the end of the file");
+    if (chunk < 0 || chunk > file_->size() - file_->position())
+        return fail("a chunk runs past the end of the file");
     std::uint8_t fmt[64] = {};
     const auto fmtRead = static_cast<std::int32_t>(std::min<std::int64_t>(chunk, 64));
     if (file_->read(fmt, fmtRead) != fmtRead) return fail("\"fmt \" chunk cannot be read");
     file_->seek(SeekCurrent, static_cast<std::int32_t>(chunk - fmtRead));
 
     const int tag = static_cast<int>(le16(fmt));
-    if (fmtRead < 16 || (tag == kFormatImaAdpcm && fmtRead < 20)) return fail("\"fmt \" chunk shorter than its fields");
-    if (tag != kFormatPcm && tag != kFormatImaAdpcm) return fail("unsupported format (tag " + std::to_string(tag) + ")");
+    if (fmtRead < 16 || (tag == kFormatImaAdpcm && fmtRead < 20))
+        return fail("\"fmt \" chunk shorter than its fields");
+    if (tag != kFormatPcm && tag != kFormatImaAdpcm)
+        return fail("unsupported format (tag " + std::to_string(tag) + ")");
     const int channels = static_cast<int>(le16(fmt + 2));
     const std::uint32_t rate = le32(fmt + 4);
     const int blockAlign = static_cast<int>(le16(fmt + 12));
@@ -138,7 +142,8 @@ std::int32_t WavSound::openSource(std::string_view name, std::int32_t size) {
             if (tail >= 4) tail = 1 + 2 * (tail - 4);
         } else {
             // Stereo blocks: both headers, then groups of four bytes (eight samples) per channel.
-            if ((s - 1) % 8 != 0) return fail("stereo IMA ADPCM blocks of " + std::to_string(s) + " samples");
+            if ((s - 1) % 8 != 0)
+                return fail("stereo IMA ADPCM blocks of " + std::to_string(s) + " samples");
             blockBytes = 8 + (s - 1);
             tail = dataBytes % blockBytes;
             if (tail >= 8) tail = 1 + (tail - 8) / 8 * 8;
@@ -194,7 +199,8 @@ void WavSound::closeSource() { file_.reset(); }
 int WavSound::nextByte() {
     if (inputPos_ == inputLen_) {
         inputPos_ = 0;
-        inputLen_ = std::max(0, file_->read(input_.data(), static_cast<std::int32_t>(input_.size())));
+        inputLen_ =
+            std::max(0, file_->read(input_.data(), static_cast<std::int32_t>(input_.size())));
         if (inputLen_ == 0) return 0;
     }
     return input_[inputPos_++];
@@ -204,8 +210,10 @@ void WavSound::decodeStereoGroup() {
     for (int channel = 0; channel < 2; ++channel) {
         for (int k = 0; k < 8; k += 2) {
             const int byte = nextByte();
-            group_[k][channel] = static_cast<std::int16_t>(decodeNibble(byte & 15, predictor_[channel], row_[channel]));
-            group_[k + 1][channel] = static_cast<std::int16_t>(decodeNibble(byte >> 4, predictor_[channel], row_[channel]));
+            group_[k][channel] = static_cast<std::int16_t>(
+                decodeNibble(byte & 15, predictor_[channel], row_[channel]));
+            group_[k + 1][channel] = static_cast<std::int16_t>(
+                decodeNibble(byte >> 4, predictor_[channel], row_[channel]));
         }
     }
     groupUsed_ = 0;
@@ -251,7 +259,8 @@ std::int32_t WavSound::readInto(std::int32_t offset, std::int32_t count) {
     if (count <= 0) return 0;
     constexpr std::int32_t piece = static_cast<std::int32_t>(sizeof work_);
     if (count > piece) {
-        for (std::int32_t k = 0; k < count; k += piece) readInto(offset + k, std::min(piece, count - k));
+        for (std::int32_t k = 0; k < count; k += piece)
+            readInto(offset + k, std::min(piece, count - k));
         return count;
     }
     decodePiece(count);

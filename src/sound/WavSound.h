@@ -57,12 +57,12 @@ private:
     std::int32_t samplesPerBlock_ = 0;
     std::int32_t nextBlockStart_ = 0;
     std::uint8_t currentByte_ = 0;
-    bool highNibbleNext_ = false;            // the high nibble of currentByte_ is still to be used
-    std::array<int, 2> predictor_{};         // the last decoded sample of each channel
-    std::array<int, 2> row_{};               // step index times 8, per channel
+    bool highNibbleNext_ = false;     // the high nibble of currentByte_ is still to be used
+    std::array<int, 2> predictor_{};  // the last decoded sample of each channel
+    std::array<int, 2> row_{};        // step index times 8, per channel
     std::array<std::array<std::int16_t, 2>, 8> group_{};  // stereo: eight decoded frames
-    int groupUsed_ = 8;                      // frames of group_ already delivered
-    std::array<std::uint8_t, 512> input_{};  // file bytes read ahead for the decoder
+    int groupUsed_ = 8;                                   // frames of group_ already delivered
+    std::array<std::uint8_t, 512> input_{};               // file bytes read ahead for the decoder
     int inputPos_ = 0;
     int inputLen_ = 0;
     std::array<std::uint8_t, 1024> work_{};  // decoded bytes on their way to the buffer

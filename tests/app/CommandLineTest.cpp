@@ -27,12 +27,13 @@ TEST(CommandLine, NoArgumentsIsTheGameAsDesigned) {
 TEST(CommandLine, ReadsEveryOption) {
     Options o;
     std::string error;
-    ASSERT_EQ(parse({"--data", "/tmp/d", "--renderer", "soft", "--headless", "--frames", "10",
-                     "--step", "16", "--input", "keys.txt", "--screenshot", "out.png",
-                     "--record-audio", "out.wav", "--scale", "2", "--fullscreen", "--mute",
-                     "--stats", "--filter", "linear", "--threads", "3"},
-                    o, error),
-              CommandLineResult::Run)
+    ASSERT_EQ(
+        parse({"--data",  "/tmp/d",         "--renderer", "soft",    "--headless", "--frames",
+               "10",      "--step",         "16",         "--input", "keys.txt",   "--screenshot",
+               "out.png", "--record-audio", "out.wav",    "--scale", "2",          "--fullscreen",
+               "--mute",  "--stats",        "--filter",   "linear",  "--threads",  "3"},
+              o, error),
+        CommandLineResult::Run)
         << error;
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.renderer, Options::Renderer::Soft);
@@ -77,22 +78,14 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         std::vector<const char*> args;
         const char* mentions;
     } cases[] = {
-        {{"--bogus"}, "--bogus"},
-        {{"--frames"}, "needs a value"},
-        {{"--frames", "0"}, "'0'"},
-        {{"--frames", "-3"}, "'-3'"},
-        {{"--frames", "10x"}, "'10x'"},
-        {{"--step", "0"}, "--step"},
-        {{"--step", "abc"}, "'abc'"},
-        {{"--scale", "0"}, "--scale"},
-        {{"--scale", "99"}, "--scale"},
-        {{"--threads", "0"}, "--threads"},
-        {{"--threads", "17"}, "'17'"},
-        {{"--renderer", "vulkan"}, "'vulkan'"},
-        {{"--filter", "cubic"}, "'cubic'"},
-        {{"--data", ""}, "--data"},
-        {{"--input"}, "--input"},
-        {{"frames"}, "'frames'"},
+        {{"--bogus"}, "--bogus"},           {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "'0'"},         {{"--frames", "-3"}, "'-3'"},
+        {{"--frames", "10x"}, "'10x'"},     {{"--step", "0"}, "--step"},
+        {{"--step", "abc"}, "'abc'"},       {{"--scale", "0"}, "--scale"},
+        {{"--scale", "99"}, "--scale"},     {{"--threads", "0"}, "--threads"},
+        {{"--threads", "17"}, "'17'"},      {{"--renderer", "vulkan"}, "'vulkan'"},
+        {{"--filter", "cubic"}, "'cubic'"}, {{"--data", ""}, "--data"},
+        {{"--input"}, "--input"},           {{"frames"}, "'frames'"},
     };
     for (const auto& c : cases) {
         Options o;

@@ -35,16 +35,17 @@ TEST_F(KeyboardTest, HeldKeysAndTapsBetweenQueries) {
 
 TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
     std::string error;
-    ASSERT_TRUE(parseInputScript("# title, then walk\n"
-                                 "2 space down\n"
-                                 "  2 space up  \r\n"
-                                 "\n"
-                                 "5 up down\n"
-                                 "1 a down\n"
-                                 "7 up up\n"
-                                 "9 pause down\n"
-                                 "9 escape down\n",
-                                 "keys.txt", error))
+    ASSERT_TRUE(
+        parseInputScript("# title, then walk\n"
+                         "2 space down\n"
+                         "  2 space up  \r\n"
+                         "\n"
+                         "5 up down\n"
+                         "1 a down\n"
+                         "7 up up\n"
+                         "9 pause down\n"
+                         "9 escape down\n",
+                         "keys.txt", error))
         << error;
     const auto frameState = [](std::uint64_t frame, int vk) {
         applyScriptedKeys(frame);

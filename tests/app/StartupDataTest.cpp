@@ -29,7 +29,9 @@ protected:
         setDataDirectory("");
         fs::remove_all(dir);
     }
-    void writeIcon(const std::string& bytes) { std::ofstream(dir / "icon.bmp", std::ios::binary) << bytes; }
+    void writeIcon(const std::string& bytes) {
+        std::ofstream(dir / "icon.bmp", std::ios::binary) << bytes;
+    }
 
     fs::path dir;
 };
@@ -57,8 +59,14 @@ std::string bmp(std::uint32_t infoSize, std::uint32_t width, std::uint32_t heigh
 // A 2x2 24-bit BMP: rows bottom first, blue-green-red, each padded to 8 bytes.
 std::string twoByTwoBmp() {
     return bmp(40, 2, 2, 24,
-               std::string("\x00\x00\xFF" "\x00\xFF\x00" "\0\0", 8)     // bottom: red, green
-                   + std::string("\xFF\x00\x00" "\xFF\xFF\xFF" "\0\0", 8));  // top: blue, white
+               std::string("\x00\x00\xFF"
+                           "\x00\xFF\x00"
+                           "\0\0",
+                           8)  // bottom: red, green
+                   + std::string("\xFF\x00\x00"
+                                 "\xFF\xFF\xFF"
+                                 "\0\0",
+                                 8));  // top: blue, white
 }
 
 TEST_F(WindowIcon, ComesFromTheDataTopRowFirstWithItsAlpha) {
@@ -69,8 +77,14 @@ TEST_F(WindowIcon, ComesFromTheDataTopRowFirstWithItsAlpha) {
         std::vector<std::uint32_t> argb;
     } cases[] = {
         {"24 bits", twoByTwoBmp(), 2, 2, {0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}},
-        {"32 bits with alpha", bmp(108, 2, 1, 32, std::string("\x30\x20\x10\x80" "\x00\x00\x00\x00", 8)),
-         2, 1, {0x80102030, 0x00000000}},  // half-seen, transparent
+        {"32 bits with alpha",
+         bmp(108, 2, 1, 32,
+             std::string("\x30\x20\x10\x80"
+                         "\x00\x00\x00\x00",
+                         8)),
+         2,
+         1,
+         {0x80102030, 0x00000000}},  // half-seen, transparent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

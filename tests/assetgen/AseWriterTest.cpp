@@ -95,7 +95,8 @@ TEST(AseWriter, MeshCornersKeepTheirNormalsAndPhysiqueWeights) {
     ASSERT_EQ(n.faceCount(), 1);
     // Written in the file's z-up space with the winding reversed.
     EXPECT_EQ(n.vertices[2][2], 1.0f);
-    EXPECT_EQ((std::array<int, 3>{n.faces[0].a, n.faces[0].b, n.faces[0].c}), (std::array<int, 3>{0, 2, 1}));
+    EXPECT_EQ((std::array<int, 3>{n.faces[0].a, n.faces[0].b, n.faces[0].c}),
+              (std::array<int, 3>{0, 2, 1}));
     // Each corner's normal follows its vertex: corner 1 of the file's face is vertex 2.
     EXPECT_NEAR(n.vertexNormals[1][1], -0.8f, 1e-5f);
     EXPECT_NEAR(n.vertexNormals[1][2], 0.6f, 1e-5f);

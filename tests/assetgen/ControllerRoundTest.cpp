@@ -19,17 +19,19 @@ class ControllerRound : public test::GameDataTest {};
 
 TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
     platform::resetKeyboard();
-    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+    ASSERT_TRUE(
+        platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     std::string error;
     // Each joins with A on the title; after the round's countdown they walk.
-    ASSERT_TRUE(platform::parseInputScript("1 pad0 connect\n1 pad1 connect\n1 pad2 connect\n"
-                                           "1 pad3 connect\n"
-                                           "2 pad0 a down\n2 pad1 a down\n2 pad2 a down\n2 pad3 a down\n"
-                                           "3 pad0 a up\n3 pad1 a up\n3 pad2 a up\n3 pad3 a up\n"
-                                           "4 pad0 start down\n6 pad0 start up\n"
-                                           "200 pad0 dpup down\n200 pad1 lefty -1\n"
-                                           "200 pad2 dpup down\n200 pad3 lefty -0.9\n",
-                                           "pads.txt", error))
+    ASSERT_TRUE(
+        platform::parseInputScript("1 pad0 connect\n1 pad1 connect\n1 pad2 connect\n"
+                                   "1 pad3 connect\n"
+                                   "2 pad0 a down\n2 pad1 a down\n2 pad2 a down\n2 pad3 a down\n"
+                                   "3 pad0 a up\n3 pad1 a up\n3 pad2 a up\n3 pad3 a up\n"
+                                   "4 pad0 start down\n6 pad0 start up\n"
+                                   "200 pad0 dpup down\n200 pad1 lefty -1\n"
+                                   "200 pad2 dpup down\n200 pad3 lefty -0.9\n",
+                                   "pads.txt", error))
         << error;
     registerGameClasses();
     Options options;
@@ -51,7 +53,8 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
             const Vector moved = p->position() - p->startPosition();
             // Every start lies 106 units from the middle; all walk towards it.
             EXPECT_GT(std::hypot(moved.x, moved.z), 20.0f) << "player " << p->keyType();
-            EXPECT_LT(std::hypot(p->position().x, p->position().z), 90.0f) << "player " << p->keyType();
+            EXPECT_LT(std::hypot(p->position().x, p->position().z), 90.0f)
+                << "player " << p->keyType();
         }
         EXPECT_EQ(players, 4);
     }

@@ -29,7 +29,9 @@ protected:
         setDataDirectory("");
     }
     void SetUp() override { warningsBefore = warningCount(); }
-    void TearDown() override { EXPECT_EQ(warningCount(), warningsBefore) << "the data gave warnings"; }
+    void TearDown() override {
+        EXPECT_EQ(warningCount(), warningsBefore) << "the data gave warnings";
+    }
 
 public:
     static std::string text(std::string_view name) {

@@ -84,7 +84,8 @@ TEST_F(GameData, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
 TEST_F(GameData, StoredOnlyArchivesHoldEveryFileUncompressed) {
     for (const auto* files : {&data->gfx, &data->sfx}) {
         Archive archive;
-        ASSERT_TRUE(archive.openArchive(std::make_unique<MemoryStream>(ag::packArchive(*files, true))));
+        ASSERT_TRUE(
+            archive.openArchive(std::make_unique<MemoryStream>(ag::packArchive(*files, true))));
         for (const auto& f : *files) {
             StreamPtr s = archive.openEntry(f.name);
             ASSERT_TRUE(s) << f.name;
@@ -107,8 +108,10 @@ TEST_F(GameData, TexturesDecodeWithinTheRenderersLimits) {
         EXPECT_GE(img->image.width, 1);
         EXPECT_LE(img->image.width, 256) << f.name;
         EXPECT_LE(img->image.height, 256) << f.name;
-        if (f.name.ends_with(".jpg")) ++jpeg;
-        else (le16(f.data.data() + 28) == 8 ? bmp8 : bmp24)++;
+        if (f.name.ends_with(".jpg"))
+            ++jpeg;
+        else
+            (le16(f.data.data() + 28) == 8 ? bmp8 : bmp24)++;
     }
     EXPECT_GT(bmp8, 0);
     EXPECT_GT(bmp24, 0);
@@ -165,15 +168,18 @@ TEST_F(GameData, EveryFileTheScriptNamesExists) {
                 ++music;
             }
             if (words[i] != "CreateObject") continue;
-            for (const char* key : {"*fname", "*bound_fname", "*font", "*swing", "*hit", "*fall", "*respawn", "*joinsound",
-                                    "*startsound", "*beep", "*go", "*ko", "*win", "*pause"}) {
+            for (const char* key :
+                 {"*fname", "*bound_fname", "*font", "*swing", "*hit", "*fall", "*respawn",
+                  "*joinsound", "*startsound", "*beep", "*go", "*ko", "*win", "*pause"}) {
                 char name[128] = "";
-                if (readParam(words[i + 2], key, "%s", std::span<char>(name))) EXPECT_TRUE(openFile(name)) << name;
+                if (readParam(words[i + 2], key, "%s", std::span<char>(name)))
+                    EXPECT_TRUE(openFile(name)) << name;
             }
         }
         EXPECT_EQ(music, 1) << section;
     }
-    EXPECT_TRUE(openFile("font.bmp")) << "the screen font, which the round and join screen load by default";
+    EXPECT_TRUE(openFile("font.bmp"))
+        << "the screen font, which the round and join screen load by default";
 }
 
 TEST_F(GameData, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {
@@ -224,7 +230,8 @@ void expectNoSilence(const ag::Loop& loop, const char* name) {
                 sum += v * v;
             }
             EXPECT_GT(std::sqrt(sum / double(window)), 500.0)
-                << name << " channel " << c << " is nearly silent at " << double(start) / ag::kMusicRate << " s";
+                << name << " channel " << c << " is nearly silent at "
+                << double(start) / ag::kMusicRate << " s";
         }
 }
 

@@ -28,7 +28,8 @@ TEST(Icon, FigureWithADarkOutlineOnTransparencyAtEverySize) {
         int opaque = 0, red = 0;
         for (const ag::Rgba& p : icon.px) {
             opaque += p.a == 255;
-            red += p.a == 255 && p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b;  // the first player's colour
+            red += p.a == 255 && p.r > 100 && p.r > 2 * p.g &&
+                   p.r > 2 * p.b;  // the first player's colour
         }
         EXPECT_GT(opaque, size * size / 4);
         EXPECT_LT(opaque, size * size * 3 / 4);
@@ -49,8 +50,8 @@ TEST(Icon, BmpKeepsAlphaAndTheGameReadsItsColours) {
     const ag::Bytes bmp = ag::encodeBmp32(icon);
     ASSERT_EQ(bmp.size(), 14u + 108u + 64u * 64u * 4u);
     const uint8_t* info = bmp.data() + 14;
-    EXPECT_EQ(le32(info), 108u);           // version 4 info header
-    EXPECT_EQ(le32(info + 16), 3u);        // bit fields
+    EXPECT_EQ(le32(info), 108u);              // version 4 info header
+    EXPECT_EQ(le32(info + 16), 3u);           // bit fields
     EXPECT_EQ(le32(info + 52), 0xFF000000u);  // the alpha mask
     const DecodedImagePtr decoded = decodeBmp("icon.bmp", bmp);
     ASSERT_TRUE(decoded);

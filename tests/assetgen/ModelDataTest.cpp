@@ -57,8 +57,10 @@ TEST_F(ModelData, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
         Model model;
         ASSERT_EQ(model.load(characterFile(i).c_str(), nullptr), 0);
         EXPECT_EQ(model.motions.size(), 7u);
-        for (const char* name : kMotions) EXPECT_TRUE(model.motions.count(name)) << characterFile(i);
-        EXPECT_NEAR(model.motionLength(kMotions[3]), 0.4f, 0.05f) << "the headbutt strikes at its end";
+        for (const char* name : kMotions)
+            EXPECT_TRUE(model.motions.count(name)) << characterFile(i);
+        EXPECT_NEAR(model.motionLength(kMotions[3]), 0.4f, 0.05f)
+            << "the headbutt strikes at its end";
 
         ASSERT_EQ(model.meshes.size(), 1u) << "one skin mesh";
         const MeshData& mesh = *model.meshes[0]->data;
@@ -116,7 +118,8 @@ TEST_F(ModelData, HeadbuttThrustsTheHeadForwardAlongMinusZ) {
         model.root->compose(Matrix::identity());
         return model.root->findByName("Bip01_Head")->composed.row(3);
     };
-    Vector rest = headAt(kMotions[0], 0), thrust = headAt(kMotions[3], model.motionLength(kMotions[3]));
+    Vector rest = headAt(kMotions[0], 0),
+           thrust = headAt(kMotions[3], model.motionLength(kMotions[3]));
     EXPECT_LT(thrust.z, rest.z - 5) << "heading 0 faces -z";
 }
 
@@ -155,9 +158,10 @@ TEST_F(ModelData, CollisionPiecesAreConvexNodes) {
         const BoundPiece* piece = nullptr;
         for (const auto& p : bound.pieces()) {
             bool same = true;
-            for (const auto& q : points) same &= q.x >= p.box.min.x - 1e-3f && q.x <= p.box.max.x + 1e-3f &&
-                                                 q.y >= p.box.min.y - 1e-3f && q.y <= p.box.max.y + 1e-3f &&
-                                                 q.z >= p.box.min.z - 1e-3f && q.z <= p.box.max.z + 1e-3f;
+            for (const auto& q : points)
+                same &= q.x >= p.box.min.x - 1e-3f && q.x <= p.box.max.x + 1e-3f &&
+                        q.y >= p.box.min.y - 1e-3f && q.y <= p.box.max.y + 1e-3f &&
+                        q.z >= p.box.min.z - 1e-3f && q.z <= p.box.max.z + 1e-3f;
             if (same) piece = &p;
         }
         ASSERT_NE(piece, nullptr) << node.name;
@@ -182,9 +186,12 @@ TEST_F(ModelData, ThePlayersLandOnTheArenaAndFallOffItsEdge) {
         EXPECT_NEAR(f, 0.55f, 1e-3f) << "lands on the top at y = 0";
         EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
     }
-    EXPECT_EQ(bound.sweep({0, 60, -170}, {0, -300, 0}, 5, nullptr), 1.0f) << "nothing past the edge";
-    EXPECT_NEAR(bound.sweep({0, 60, 0}, {0, -100, 0}, 5, nullptr), (60 - 5 - 8) / 100.0f, 1e-3f) << "the dais";
-    EXPECT_NEAR(bound.sweep({0, 60, 115}, {0, -100, 0}, 5, nullptr), (60 - 5 - 14) / 100.0f, 1e-3f) << "a crate";
+    EXPECT_EQ(bound.sweep({0, 60, -170}, {0, -300, 0}, 5, nullptr), 1.0f)
+        << "nothing past the edge";
+    EXPECT_NEAR(bound.sweep({0, 60, 0}, {0, -100, 0}, 5, nullptr), (60 - 5 - 8) / 100.0f, 1e-3f)
+        << "the dais";
+    EXPECT_NEAR(bound.sweep({0, 60, 115}, {0, -100, 0}, 5, nullptr), (60 - 5 - 14) / 100.0f, 1e-3f)
+        << "a crate";
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ void expectSeenWithinDepthRange(Application& app, const char* section, int frame
         for (const auto& mesh : model->meshes)
             for (const Vector& p : mesh->data->positions) {
                 Vector s = transformPoint(transformPoint(p, model->transform), v);
-                if (s.z <= 0 || std::fabs(s.x / s.z) > view.width() / 2 || std::fabs(s.y / s.z) > view.height() / 2)
+                if (s.z <= 0 || std::fabs(s.x / s.z) > view.width() / 2 ||
+                    std::fabs(s.y / s.z) > view.height() / 2)
                     continue;
                 float depth = s.z / view.depthScale();
                 nearest = std::min(nearest, depth);

@@ -13,8 +13,10 @@ TEST(ScriptWriter, FlagsTextsTheReaderWouldCutOrEnd) {
     EXPECT_EQ(ag::scriptProblem(ag::startupScript()), "");
     const std::string fits(ag::kMaxParamText, 'x');
     EXPECT_EQ(ag::scriptProblem("CreateObject ground \"" + fits + "\"\n"), "");
-    EXPECT_NE(ag::scriptProblem("CreateObject ground \"" + fits + "y\"\n"), "") << "one character too long";
-    EXPECT_NE(ag::scriptProblem("CreateObject menu \"*target [game]\"\n"), "") << "a bracket ends the section";
+    EXPECT_NE(ag::scriptProblem("CreateObject ground \"" + fits + "y\"\n"), "")
+        << "one character too long";
+    EXPECT_NE(ag::scriptProblem("CreateObject menu \"*target [game]\"\n"), "")
+        << "a bracket ends the section";
     EXPECT_NE(ag::scriptProblem("CreateObject menu \"*target game\n"), "") << "unterminated";
 }
 

@@ -40,7 +40,8 @@ public:
 
 using SoundData = test::GameDataTest;
 
-std::vector<int16_t> wholeSound(const char* name, KeepingDevice& device, std::array<int, 3>& format) {
+std::vector<int16_t> wholeSound(const char* name, KeepingDevice& device,
+                                std::array<int, 3>& format) {
     WavSound sound(&device);
     const std::int32_t bytes = sound.openSource(name, 0);
     EXPECT_GT(bytes, 0) << name;
@@ -58,9 +59,12 @@ TEST_F(SoundData, GameMusicDecodesInTheGameAsComposed) {
     auto samples = wholeSound("game.wav", device, format);
     EXPECT_EQ(format, (std::array<int, 3>{ag::kMusicRate, 16, 1}));
     // The game's decoder and the generator's agree sample for sample on every block.
-    const auto& file = std::find_if(data->sfx.begin(), data->sfx.end(), [](auto& f) { return f.name == "game.wav"; })->data;
+    const auto& file = std::find_if(data->sfx.begin(), data->sfx.end(), [](auto& f) {
+                           return f.name == "game.wav";
+                       })->data;
     size_t at = 12;
-    while (std::memcmp(file.data() + at, "data", 4) != 0) at += 8 + (file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16);
+    while (std::memcmp(file.data() + at, "data", 4) != 0)
+        at += 8 + (file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16);
     auto expected = ag::decodeImaAdpcm(file.data() + at + 8, file.size() - at - 8);
     EXPECT_EQ(samples, expected);
     EXPECT_EQ(samples.size(), ag::composeGameTheme().samples.size()) << "the loop keeps its length";
@@ -96,7 +100,8 @@ TEST_F(SoundData, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
         EXPECT_LE(peak, 32767 * 6 / 10) << e.name << " leaves room for the music";
         std::string wav = test::GameDataTest::text(e.name);
         ASSERT_GT(wav.size(), 44u) << e.name;
-        EXPECT_EQ(wav.size() - 44, e.samples.size() * 2) << e.name << ": 16-bit mono PCM in sfx.bin";
+        EXPECT_EQ(wav.size() - 44, e.samples.size() * 2)
+            << e.name << ": 16-bit mono PCM in sfx.bin";
     }
 }
 

@@ -31,15 +31,17 @@ unsigned long crc(const void* data, std::size_t size) {
 
 TEST(ClassicScript, PlaysFrameForFrameAndSampleForSampleAsBefore) {
     const fs::path fixture = fs::path(TESSARY_SOURCE_DIR) / "tests/e2e/classic";
-    const fs::path dir = fs::temp_directory_path() / ("tessary-classic-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tessary-classic-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::copy_file(fixture / "startup.txt", dir / "startup.txt");
     fs::create_symlink(fs::path(TESSARY_BINARY_DIR) / "gfx.bin", dir / "gfx.bin");
     fs::create_symlink(fs::path(TESSARY_BINARY_DIR) / "sfx.bin", dir / "sfx.bin");
-    const std::string command = std::string(TESSARY_BINARY_DIR) +
-                                "/tessary --headless --renderer soft --step 16 --frames 240 --data " + dir.string() +
-                                " --input " + (fixture / "keys.txt").string() + " --screenshot " +
-                                (dir / "shot.png").string() + " --record-audio " + (dir / "sound.wav").string();
+    const std::string command =
+        std::string(TESSARY_BINARY_DIR) +
+        "/tessary --headless --renderer soft --step 16 --frames 240 --data " + dir.string() +
+        " --input " + (fixture / "keys.txt").string() + " --screenshot " +
+        (dir / "shot.png").string() + " --record-audio " + (dir / "sound.wav").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::istringstream golden(readFile(fixture / "golden.txt"));

@@ -103,20 +103,25 @@ TEST_F(Controls, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
         bool hint;
     } cases[] = {
         {"keys", join + "250 p down\n251 p up\n", false},
-        {"pad", "5 pad0 connect\n7 pad0 a down\n8 pad0 a up\n10 pad0 start down\n11 pad0 start up\n"
-                "250 pad0 start down\n251 pad0 start up\n", true},
+        {"pad",
+         "5 pad0 connect\n7 pad0 a down\n8 pad0 a up\n10 pad0 start down\n11 pad0 start up\n"
+         "250 pad0 start down\n251 pad0 start up\n",
+         true},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "input.txt") << c.input;
-        ASSERT_EQ(run("--headless --renderer soft --step 16 --frames 260 --input " + (dir / "input.txt").string() +
-                      " --screenshot " + (dir / "shot.png").string()),
-                  0)
+        ASSERT_EQ(
+            run("--headless --renderer soft --step 16 --frames 260 --input " +
+                (dir / "input.txt").string() + " --screenshot " + (dir / "shot.png").string()),
+            0)
             << err;
         // The keys' line (184 to 200) and the buttons' line below it (203 to 211).
         EXPECT_GT(lightPixels(dir / "shot.png", 184, 200), 100) << c.name << ": not paused";
         const int hint = lightPixels(dir / "shot.png", 203, 211);
-        if (c.hint) EXPECT_GT(hint, 50) << c.name;
-        else EXPECT_EQ(hint, 0) << c.name;
+        if (c.hint)
+            EXPECT_GT(hint, 50) << c.name;
+        else
+            EXPECT_EQ(hint, 0) << c.name;
     }
 }
 

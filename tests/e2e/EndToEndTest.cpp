@@ -91,8 +91,7 @@ protected:
 
     Outcome tessary(const std::string& args) {
         const std::string command = std::string(TESSARY_BINARY_DIR) + "/tessary " + args + " >" +
-                                    (dir / "out.txt").string() + " 2>" +
-                                    (dir / "err.txt").string();
+                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out.txt"),
                 readFile(dir / "err.txt")};
@@ -223,9 +222,9 @@ TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
 TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
     writeFile(dir / "keys.txt", "5 space down\n6 space up\n10 up down\n");
     for (const char* renderer : {"soft", "gl"}) {
-        const Outcome run = tessary(std::string("--headless --step 16 --frames 30 --stats --renderer ") +
-                                    renderer + " --input " + (dir / "keys.txt").string() +
-                                    " --data " + TESSARY_BINARY_DIR);
+        const Outcome run =
+            tessary(std::string("--headless --step 16 --frames 30 --stats --renderer ") + renderer +
+                    " --input " + (dir / "keys.txt").string() + " --data " + TESSARY_BINARY_DIR);
         EXPECT_EQ(run.status, 0) << renderer << ": " << run.err;
         EXPECT_EQ(run.err, "") << renderer;
         EXPECT_EQ(count(run.out, std::string("frames 30,")), 1) << run.out;
@@ -243,10 +242,10 @@ TEST_F(EndToEnd, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
     std::string shots[2];
     for (int threads : {1, 2}) {
         const fs::path png = dir / ("shot" + std::to_string(threads) + ".png");
-        const Outcome run = tessary("--headless --renderer soft --step 16 --frames 300 --threads " +
-                                    std::to_string(threads) + " --input " +
-                                    (dir / "keys.txt").string() + " --data " + TESSARY_BINARY_DIR +
-                                    " --screenshot " + png.string());
+        const Outcome run =
+            tessary("--headless --renderer soft --step 16 --frames 300 --threads " +
+                    std::to_string(threads) + " --input " + (dir / "keys.txt").string() +
+                    " --data " + TESSARY_BINARY_DIR + " --screenshot " + png.string());
         EXPECT_EQ(run.status, 0) << run.err;
         shots[threads - 1] = readFile(png);
     }

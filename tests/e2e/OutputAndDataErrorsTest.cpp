@@ -54,10 +54,14 @@ TEST_F(DataErrors, OutputsThatCannotBeWrittenEndTheRunWithStatusOne) {
     write("startup.txt", "[ title ]\n");
     for (const char* option : {"--record-audio", "--screenshot"}) {
         for (const std::string target : {"/dev/full", "/nonexistent/out"}) {
-            const Result run = tessary(std::string(option) + " " + target + " --data " + dir.string());
+            const Result run =
+                tessary(std::string(option) + " " + target + " --data " + dir.string());
             EXPECT_EQ(run.status, 1) << option << " " << target << ": " << run.err;
             // One line says so (beside the warnings of the missing archives, when it got that far).
-            const auto at = run.err.find("tessary: cannot write the " + std::string(option == std::string("--screenshot") ? "screenshot " : "recording ") + target);
+            const auto at = run.err.find(
+                "tessary: cannot write the " +
+                std::string(option == std::string("--screenshot") ? "screenshot " : "recording ") +
+                target);
             EXPECT_NE(at, std::string::npos) << run.err;
             EXPECT_EQ(run.err.find(target, run.err.find(target) + 1), std::string::npos) << run.err;
         }
@@ -76,19 +80,23 @@ TEST_F(DataErrors, ArchiveThatIsThereButUnusableSaysWhy) {
     const Case cases[] = {
         {"a directory", true, "", "not a regular file"},
         {"text", false, "just some text, no archive at all", "not a ZIP archive"},
-        {"a cut directory", false, std::string("PK\x05\x06", 4) + std::string(8, '\0') +
-                                       std::string("\x10\0\0\0\x00\x10\0\0\0\0", 10),
+        {"a cut directory", false,
+         std::string("PK\x05\x06", 4) + std::string(8, '\0') +
+             std::string("\x10\0\0\0\x00\x10\0\0\0\0", 10),
          "central directory runs past the end"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir / "gfx.bin");
-        if (c.directory) fs::create_directories(dir / "gfx.bin");
-        else write("gfx.bin", c.content);
+        if (c.directory)
+            fs::create_directories(dir / "gfx.bin");
+        else
+            write("gfx.bin", c.content);
         const Result run = tessary("--data " + dir.string());
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_NE(run.err.find("gfx.bin"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(run.err.find("gfx.bin: archive not found"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find("gfx.bin: archive not found"), std::string::npos)
+            << c.what << ": " << run.err;
     }
 }
 
@@ -102,7 +110,8 @@ TEST_F(DataErrors, ScriptNamesOutsideTheDataFolderAreRefusedOnceEach) {
           "PlayStream sub/../../music.wav\n");
     const Result run = tessary("--data " + dir.string());
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* name : {"/etc/passwd:", "../up.ase:", "/etc/music.wav:", "sub/../../music.wav:"}) {
+    for (const char* name :
+         {"/etc/passwd:", "../up.ase:", "/etc/music.wav:", "sub/../../music.wav:"}) {
         const auto at = run.err.find(std::string(name) + " names a file outside the data folder");
         EXPECT_NE(at, std::string::npos) << name << "\n" << run.err;
         EXPECT_EQ(run.err.find(name, at + 1), std::string::npos) << name << " twice\n" << run.err;

@@ -60,8 +60,8 @@ std::string readStream(tessary::Stream& stream) {
 }
 
 TEST(RecordAudio, TitleRecordingFollowsTheTitleMusic) {
-    const fs::path out = fs::temp_directory_path() /
-                         ("tessary-title-" + std::to_string(::getpid()) + ".wav");
+    const fs::path out =
+        fs::temp_directory_path() / ("tessary-title-" + std::to_string(::getpid()) + ".wav");
     const std::string command = std::string(TESSARY_BINARY_DIR) +
                                 "/tessary --headless --step 16 --frames 300 --record-audio " +
                                 out.string() + " --data " + TESSARY_BINARY_DIR + " 2>/dev/null";

@@ -33,7 +33,8 @@ std::string entryText(const Archive& archive, std::string_view name) {
 std::unique_ptr<Archive> openBytes(std::string bytes, std::string_view label = "test.bin") {
     auto archive = std::make_unique<Archive>();
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    if (!archive->openArchive(std::make_unique<MemoryStream>(std::move(data)), label)) return nullptr;
+    if (!archive->openArchive(std::make_unique<MemoryStream>(std::move(data)), label))
+        return nullptr;
     return archive;
 }
 
@@ -77,7 +78,8 @@ TEST(Archive, OpensStoredAndDeflatedEntriesByLoweredName) {
 
 TEST(Archive, DataDescriptorEntriesReadTheirSizesFromTheDirectory) {
     const std::string big = pattern(5000);
-    ZipImage zip = makeZip({{"stored.txt", "stored bytes"}, {"deflated.ase", big, true}, {"secret.txt", "hidden"}});
+    ZipImage zip = makeZip(
+        {{"stored.txt", "stored bytes"}, {"deflated.ase", big, true}, {"secret.txt", "hidden"}});
     // Streaming writers leave the local sizes 0 and put them after the data (and in the
     // central directory); encryption is a flag the reader cannot honour.
     for (std::size_t i = 0; i < 2; ++i) {
@@ -134,41 +136,59 @@ TEST(Archive, FindsTheEndRecordAcrossWindowsAndTheLastSignatureWins) {
 }
 
 TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
-    const ZipImage good = makeZip({{"stored.txt", pattern(3000)}, {"packed.txt", pattern(3000), true}});
+    const ZipImage good =
+        makeZip({{"stored.txt", pattern(3000)}, {"packed.txt", pattern(3000), true}});
     const std::size_t stored = good.headerOffsets[0], packed = good.headerOffsets[1];
     const std::size_t dirEntry = good.directoryEntries[0], end = good.endRecord;
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
-        bool opens;            // the archive registers
-        bool storedOpens;      // the stored entry opens (when the archive does)
-        bool packedOpens;      // the deflated entry opens
+        bool opens;                // the archive registers
+        bool storedOpens;          // the stored entry opens (when the archive does)
+        bool packedOpens;          // the deflated entry opens
         bool warnsAnyway = false;  // an entry nobody asks for is damaged
     };
     const Case cases[] = {
         {"intact", [](std::string&) {}, true, true, true},
         {"truncated to half", [](std::string& z) { z.resize(z.size() / 2); }, false, false, false},
-        {"cut before the end record", [&](std::string& z) { z.resize(end + 10); }, false, false, false},
+        {"cut before the end record", [&](std::string& z) { z.resize(end + 10); }, false, false,
+         false},
         {"tiny", [](std::string& z) { z = "PK\x05\x06"; }, false, false, false},
         {"not a zip", [](std::string& z) { z = std::string(5000, 'z'); }, false, false, false},
-        {"directory past the file", [&](std::string& z) { putU32(z, end + 16, 0x7FFFFF00); }, false, false, false},
-        {"directory size past the file", [&](std::string& z) { putU32(z, end + 12, 0xFFFFFFF0); }, false, false, false},
+        {"directory past the file", [&](std::string& z) { putU32(z, end + 16, 0x7FFFFF00); }, false,
+         false, false},
+        {"directory size past the file", [&](std::string& z) { putU32(z, end + 12, 0xFFFFFFF0); },
+         false, false, false},
         {"directory entry runs past the directory",
          [&](std::string& z) { putU16(z, dirEntry + 32, 60000); }, true, false, false},
-        {"header offset past the end", [&](std::string& z) { putU32(z, dirEntry + 42, 0xFFFFFF00); }, true, false, true},
+        {"header offset past the end",
+         [&](std::string& z) { putU32(z, dirEntry + 42, 0xFFFFFF00); }, true, false, true},
         {"name over 127 bytes",
          [](std::string& z) {
-             z = makeZip({{std::string(128, 'n'), "x"}, {"stored.txt", "s"}, {"packed.txt", "p", true}}).bytes;
+             z = makeZip(
+                     {{std::string(128, 'n'), "x"}, {"stored.txt", "s"}, {"packed.txt", "p", true}})
+                     .bytes;
          },
          true, true, true, true},
-        {"stored size past the end", [&](std::string& z) { putU32(z, stored + 18, 0x10000000); }, true, false, true},
-        {"extra length past the end", [&](std::string& z) { putU16(z, stored + 28, 0xFFFF); }, true, false, true},
+        {"stored size past the end", [&](std::string& z) { putU32(z, stored + 18, 0x10000000); },
+         true, false, true},
+        {"extra length past the end", [&](std::string& z) { putU16(z, stored + 28, 0xFFFF); }, true,
+         false, true},
         {"method 12", [&](std::string& z) { putU16(z, packed + 8, 12); }, true, true, false},
-        {"deflate data damaged", [&](std::string& z) { z[packed + 40] = '\xFF'; z[packed + 41] = '\xFF'; }, true, true, false},
-        {"deflate data ends early", [&](std::string& z) { putU32(z, packed + 22, 6000); }, true, true, false},
-        {"deflate input cut", [&](std::string& z) { putU32(z, packed + 18, 20); }, true, true, false},
-        {"inflated size beyond deflate's ratio", [&](std::string& z) { putU32(z, packed + 22, 0x01000000); }, true, true, false},
-        {"inflated size over 256 MiB", [&](std::string& z) { putU32(z, packed + 22, 0x20000000); }, true, true, false},
+        {"deflate data damaged",
+         [&](std::string& z) {
+             z[packed + 40] = '\xFF';
+             z[packed + 41] = '\xFF';
+         },
+         true, true, false},
+        {"deflate data ends early", [&](std::string& z) { putU32(z, packed + 22, 6000); }, true,
+         true, false},
+        {"deflate input cut", [&](std::string& z) { putU32(z, packed + 18, 20); }, true, true,
+         false},
+        {"inflated size beyond deflate's ratio",
+         [&](std::string& z) { putU32(z, packed + 22, 0x01000000); }, true, true, false},
+        {"inflated size over 256 MiB", [&](std::string& z) { putU32(z, packed + 22, 0x20000000); },
+         true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,12 +208,14 @@ TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
 
 // Bytes changed at random anywhere: whatever still opens reads exactly its size, nothing more.
 TEST(Archive, RandomDamageNeverReadsOutOfBounds) {
-    const ZipImage good = makeZip({{"a.txt", pattern(2000)}, {"b.txt", pattern(3000), true}, {"c", ""}}, "note");
+    const ZipImage good =
+        makeZip({{"a.txt", pattern(2000)}, {"b.txt", pattern(3000), true}, {"c", ""}}, "note");
     std::mt19937 random(11);
     int opened = 0;
     for (int round = 0; round < 400; ++round) {
         std::string bytes = good.bytes;
-        for (int i = 0; i < 1 + round % 4; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+        for (int i = 0; i < 1 + round % 4; ++i)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
         if (round % 7 == 0) bytes.resize(random() % bytes.size());
         auto archive = openBytes(bytes);
         if (!archive) continue;
@@ -214,7 +236,8 @@ TEST(Archive, RegistersFilesAndArchivesInsideArchives) {
     resetArchives();
     setDataDirectory(dir.path().string());
     const std::string inner = makeZip({{"song.wav", "RIFF...."}, {"startup.txt", "inner"}}).bytes;
-    test::writeFile(dir.path() / "gfx.bin", makeZip({{"startup.txt", "outer"}, {"sfx.bin", inner}}).bytes);
+    test::writeFile(dir.path() / "gfx.bin",
+                    makeZip({{"startup.txt", "outer"}, {"sfx.bin", inner}}).bytes);
     test::writeFile(dir.path() / "broken.bin", "not an archive at all, just text");
 
     EXPECT_FALSE(registerArchiveFile("missing.bin"));
@@ -245,7 +268,8 @@ TEST(Archive, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
     test::TempDir dir;
     const std::string music = pattern(400000);
     std::vector<ZipEntry> entries{{"music.wav", music}};
-    for (int i = 0; i < 20; ++i) entries.push_back({"e" + std::to_string(i), pattern(5000 + i), i % 2 == 1});
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"e" + std::to_string(i), pattern(5000 + i), i % 2 == 1});
     test::writeFile(dir.path() / "sfx.bin", makeZip(entries).bytes);
     setDataDirectory(dir.path().string());
     Archive archive;
@@ -261,7 +285,8 @@ TEST(Archive, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
     });
     int good = 0;
     for (int round = 0; round < 10; ++round) {
-        for (int i = 0; i < 20; ++i) good += entryText(archive, "e" + std::to_string(i)) == pattern(5000 + i);
+        for (int i = 0; i < 20; ++i)
+            good += entryText(archive, "e" + std::to_string(i)) == pattern(5000 + i);
     }
     worker.join();
     EXPECT_EQ(good, 200);

@@ -34,12 +34,12 @@ TEST(NextToken, SplitsWordsQuotesAndEscapes) {
          {{"CreateObject", 13}, {"ground", 20}, {"*pos 0 0 0", 33}}},
         {" \t\r\n\x07 ", {{"", 6}}},
         {"", {{"", 0}}},
-        {"\"\"next", {{"", 2}, {"next", 6}}},                       // empty quoted word
-        {"\"a\\\"b\\\\c\" d", {{"a\"b\\c", 10}, {"d", 11}}},        // escapes inside quotes
-        {"\"open quote", {{"open quote", 11}}},                     // no closing quote
-        {"a\\ b c", {{"a b", 5}, {"c", 6}}},                        // escaped space in a plain word
-        {"say\"hi\" x", {{"say\"hi\"", 8}, {"x", 9}}},              // quote inside a plain word
-        {"end\\", {{"end", 4}}},                                     // trailing backslash
+        {"\"\"next", {{"", 2}, {"next", 6}}},                 // empty quoted word
+        {"\"a\\\"b\\\\c\" d", {{"a\"b\\c", 10}, {"d", 11}}},  // escapes inside quotes
+        {"\"open quote", {{"open quote", 11}}},               // no closing quote
+        {"a\\ b c", {{"a b", 5}, {"c", 6}}},                  // escaped space in a plain word
+        {"say\"hi\" x", {{"say\"hi\"", 8}, {"x", 9}}},        // quote inside a plain word
+        {"end\\", {{"end", 4}}},                              // trailing backslash
         {"\"end\\", {{"end", 5}}},
         {"one\x07two", {{"one", 4}, {"two", 7}}},
     };
@@ -50,8 +50,10 @@ TEST(NextToken, SplitsWordsQuotesAndEscapes) {
 }
 
 TEST(NextToken, CutsLongWordsToCapacityAndSkipsTheRest) {
-    EXPECT_EQ(tokens("abcdefgh next", 4), (std::vector<std::pair<std::string, int>>{{"abc", 9}, {"nex", 13}}));
-    EXPECT_EQ(tokens("\"ab cd ef\" x", 6), (std::vector<std::pair<std::string, int>>{{"ab cd", 11}, {"x", 12}}));
+    EXPECT_EQ(tokens("abcdefgh next", 4),
+              (std::vector<std::pair<std::string, int>>{{"abc", 9}, {"nex", 13}}));
+    EXPECT_EQ(tokens("\"ab cd ef\" x", 6),
+              (std::vector<std::pair<std::string, int>>{{"ab cd", 11}, {"x", 12}}));
     char word[32];
     const std::string_view view("abc def", 5);  // a text may also end without a zero byte
     EXPECT_EQ(nextToken(view, word), 4);
@@ -71,16 +73,16 @@ TEST(ReadParam, FindsTheKeyAndConvertsTheWordsAfterIt) {
     };
     const Case cases[] = {
         {"*fov 60", "*fov", "%f", true, 60, -1, -1},
-        {"*fov*pos 1 2 3", "*fov", "%f", true, 0, -1, -1},      // a word may not start with '*'
-        {"*pos 1 2", "*pos", "%f %f %f", true, 1, 2, 0},         // the third word is empty
+        {"*fov*pos 1 2 3", "*fov", "%f", true, 0, -1, -1},  // a word may not start with '*'
+        {"*pos 1 2", "*pos", "%f %f %f", true, 1, 2, 0},    // the third word is empty
         {"*pos 1 2 3 *ang 4 5 6", "*ang", "%f%f%f", true, 4, 5, 6},
         {"*pos 1.5*ang 9", "*pos", "%f %f", true, 1.5f, 0, -1},  // "*" ends a value and is consumed
         {"*pos\t7 \t8e1 junk", "*pos", "%f %f", true, 7, 80, -1},
-        {"*pos 1\n*ang 2", "*pos", "%f%f", true, 1, 0, -1},      // the line feed is consumed...
-        {"*pos 1\n 2", "*pos", "%f%f", true, 1, 2, -1},          // ...but not skipped before
-        {"*position 3", "*pos", "%f", true, 0, -1, -1},          // plain substring search
+        {"*pos 1\n*ang 2", "*pos", "%f%f", true, 1, 0, -1},  // the line feed is consumed...
+        {"*pos 1\n 2", "*pos", "%f%f", true, 1, 2, -1},      // ...but not skipped before
+        {"*position 3", "*pos", "%f", true, 0, -1, -1},      // plain substring search
         {"*Pos 1", "*pos", "%f", false, -1, -1, -1},
-        {"*pos 1 2 3", "*pos", "%q %f", true, 2, -1, -1},        // unknown letters take nothing
+        {"*pos 1 2 3", "*pos", "%q %f", true, 2, -1, -1},  // unknown letters take nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.format);
@@ -96,7 +98,8 @@ TEST(ReadParam, ConvertsIntegersHexAndWords) {
     std::int32_t number = -1, hex = -1, notHex = 77;
     char name[8] = "unset";
     std::string full;
-    ASSERT_TRUE(readParam("*x 42abc ff zz *fname man.txt", "*x", "%d %x %x", &number, &hex, &notHex));
+    ASSERT_TRUE(
+        readParam("*x 42abc ff zz *fname man.txt", "*x", "%d %x %x", &number, &hex, &notHex));
     EXPECT_EQ(number, 42);
     EXPECT_EQ(hex, 0xFF);
     EXPECT_EQ(notHex, 77);  // not hex: left as it was
@@ -119,8 +122,11 @@ TEST(Scan, ReadsWordsFromAStream) {
     const Case cases[] = {
         {"walk 0 30", 3, "walk", 0, 30},
         {"\n\t walk\r\n0\n\n30\n", 3, "walk", 0, 30},
-        {std::string("a\0b\0" "2", 5), 3, "a", 0, 2},  // zero bytes separate words
-        {"*pos\"x\" 1", 2, "*pos\"x\"", 1, -1},         // '*' and quotes are ordinary
+        {std::string("a\0b\0"
+                     "2",
+                     5),
+         3, "a", 0, 2},                          // zero bytes separate words
+        {"*pos\"x\" 1", 2, "*pos\"x\"", 1, -1},  // '*' and quotes are ordinary
         {"walk 5", 2, "walk", 5, -1},
         {"   ", 0, "unset", -1, -1},
         {"", 0, "unset", -1, -1},

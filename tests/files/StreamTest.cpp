@@ -25,8 +25,8 @@ TEST(Stream, ReadSeekAndReadByteAtTheEdges) {
         int byte;                 // readByte from there
     };
     const Case cases[] = {
-        {SeekStart, 0, 0, 4, 'a'},  {SeekStart, 3, 3, 1, 'd'},   {SeekEnd, 0, 4, 0, 0},
-        {SeekEnd, 2, 6, -2, -1},    {SeekEnd, -1, 3, 1, 'd'},    {SeekStart, -3, -3, 0, 0},
+        {SeekStart, 0, 0, 4, 'a'}, {SeekStart, 3, 3, 1, 'd'}, {SeekEnd, 0, 4, 0, 0},
+        {SeekEnd, 2, 6, -2, -1},   {SeekEnd, -1, 3, 1, 'd'},  {SeekStart, -3, -3, 0, 0},
         {7, 1, 1, 3, 'b'},  // an unknown origin counts from the start
     };
     for (const Case& c : cases) {
@@ -121,7 +121,7 @@ TEST(OpenFile, LooseFilesResolveAgainstTheDataDirectoryThenTheArchives) {
         return s ? std::string(reinterpret_cast<const char*>(s->data()), s->size()) : "<null>";
     };
     EXPECT_EQ(text("startup.txt"), "loose");
-    EXPECT_EQ(text("ONLY.txt"), "in archive");  // archive names ignore case
+    EXPECT_EQ(text("ONLY.txt"), "in archive");                        // archive names ignore case
     EXPECT_EQ(text((dir.path() / "startup.txt").string()), "loose");  // absolute names stay
     EXPECT_EQ(text("missing.txt"), "<null>");
     EXPECT_EQ(openFile(""), nullptr);

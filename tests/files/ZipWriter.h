@@ -63,8 +63,9 @@ inline ZipImage makeZip(const std::vector<ZipEntry>& entries, std::string_view c
         putU32(out, at, 0x04034B50);
         putU16(out, at + 4, 20);
         putU16(out, at + 8, e.deflate ? 8 : 0);
-        putU32(out, at + 14, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
-                                                              static_cast<uInt>(e.data.size()))));
+        putU32(out, at + 14,
+               static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
+                                                static_cast<uInt>(e.data.size()))));
         putU32(out, at + 18, static_cast<std::uint32_t>(packed.size()));
         putU32(out, at + 22, static_cast<std::uint32_t>(e.data.size()));
         putU16(out, at + 26, static_cast<std::uint32_t>(e.name.size()));
@@ -100,14 +101,16 @@ inline ZipImage makeZip(const std::vector<ZipEntry>& entries, std::string_view c
 }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A fresh, empty directory under the system's temporary directory, removed with the object.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-files-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessary-files-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() { std::filesystem::remove_all(path_); }

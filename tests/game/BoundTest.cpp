@@ -65,10 +65,10 @@ TEST(Bound, MissesAndStartsInsideLeaveTheRecordAlone) {
     struct Case {
         Vector origin, move;
     } cases[] = {
-        {{0, -5, 0}, {0, -50, 0}},   // starts inside: the face it leaves through is no hit
-        {{200, 20, 0}, {0, -50, 0}}, // outside the overall box
-        {{60, 20, 0}, {0, -50, 0}},  // inside the box test but beside the piece
-        {{0, 20, 0}, {0, 10, 0}},    // moving away
+        {{0, -5, 0}, {0, -50, 0}},    // starts inside: the face it leaves through is no hit
+        {{200, 20, 0}, {0, -50, 0}},  // outside the overall box
+        {{60, 20, 0}, {0, -50, 0}},   // inside the box test but beside the piece
+        {{0, 20, 0}, {0, 10, 0}},     // moving away
     };
     for (const Case& c : cases) {
         BoundPlane hit{{9, 9, 9}, 9};
@@ -128,10 +128,11 @@ namespace {
 // (which is the game's y); the first node has a face naming a vertex it does not have.
 TEST(Bound, LoadsOnePiecePerNodeWithTheAxisSwapAndSkipsBadFaces) {
     std::string cube = test::aseBox("box", {0, 0, 10}, {1, 1, 11});
-    std::string bad = "*GEOMOBJECT {\n*NODE_NAME \"bad\"\n*MESH {\n*MESH_NUMVERTEX 3\n"
-                      "*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
-                      "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n}\n"
-                      "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 7\n}\n}\n}\n";
+    std::string bad =
+        "*GEOMOBJECT {\n*NODE_NAME \"bad\"\n*MESH {\n*MESH_NUMVERTEX 3\n"
+        "*MESH_NUMFACES 1\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
+        "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n}\n"
+        "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 7\n}\n}\n}\n";
     auto dir = test::testFolder();
     auto path = dir / "bound.ase";
     std::ofstream(path) << bad << cube;

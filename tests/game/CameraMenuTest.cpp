@@ -42,9 +42,8 @@ TEST(Camera, FieldOfViewFitsEveryCharacterInFront) {
         {{{a, {0, 0, 100}}}, 0.77050737f},
         {{{a, {0, 0, -100}}, {b, {-300, 0, -10}}}, 0.5236583f},  // behind the eye: the floor
         {{{a, {0, 0, 0}}}, 0.5236583f},                          // at the eye: skipped
-        {{{a, {0, 0, 100}}, {b, {0, 30, 100}}}, static_cast<float>(
-                                                    2 * std::atan(0.5 * 1.77777779) +
-                                                    0.08727638589011298)},
+        {{{a, {0, 0, 100}}, {b, {0, 30, 100}}},
+         static_cast<float>(2 * std::atan(0.5 * 1.77777779) + 0.08727638589011298)},
     };
     for (const Case& c : cases) EXPECT_NEAR(Camera::fitFov(c.positions, I), c.fov, 1e-6f);
 }
@@ -53,7 +52,9 @@ TEST(Camera, FitAllFramesPositionsOnTheLeftAndBelowToo) {
     GameObject only;
     GameObject* a = &only;
     const Matrix I = Matrix::identity();
-    const auto fov = [](float q) { return static_cast<float>(2 * std::atan(q * 1.77777779) + 0.08727638589011298); };
+    const auto fov = [](float q) {
+        return static_cast<float>(2 * std::atan(q * 1.77777779) + 0.08727638589011298);
+    };
     // Left of and below the line of sight: the signed offsets ask for nothing wider than the
     // floor; their sizes do.
     const std::map<ObjectKey, Vector> leftBelow{{a, {-80, -60, 100}}};
@@ -80,7 +81,11 @@ TEST(Camera, ConfigurationKeysAndDefaults) {
         bool noise;
     } cases[] = {
         {"", {0, 50, -150}, {0, 80, -180}, 1.5707950592041016f, false},
-        {"*pivot 1 2 3 *target 4 5 6 *noise *fov 60", {1, 2, 3}, {4, 5, 6}, 60 * 0.0174532793f, true},
+        {"*pivot 1 2 3 *target 4 5 6 *noise *fov 60",
+         {1, 2, 3},
+         {4, 5, 6},
+         60 * 0.0174532793f,
+         true},
     };
     for (const Case& c : cases) {
         Camera camera;

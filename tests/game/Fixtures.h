@@ -19,9 +19,8 @@ inline std::string aseBox(const char* name, const Vector& lo, const Vector& hi) 
     std::string s = std::string("*GEOMOBJECT {\n*NODE_NAME \"") + name +
                     "\"\n*MESH {\n*MESH_NUMVERTEX 8\n*MESH_NUMFACES 12\n*MESH_VERTEX_LIST {\n";
     for (int i = 0; i < 8; ++i)
-        s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i & 1 ? hi.x : lo.x) +
-             " " + std::to_string(i & 2 ? hi.y : lo.y) + " " +
-             std::to_string(i & 4 ? hi.z : lo.z) + "\n";
+        s += "*MESH_VERTEX " + std::to_string(i) + " " + std::to_string(i & 1 ? hi.x : lo.x) + " " +
+             std::to_string(i & 2 ? hi.y : lo.y) + " " + std::to_string(i & 4 ? hi.z : lo.z) + "\n";
     s += "}\n*MESH_FACE_LIST {\n";
     const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
                               {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
@@ -47,7 +46,8 @@ inline std::filesystem::path testFolder() {
 inline constexpr char kFigure[] =
     "loadmodel figure.ase\n"
     "addmotion \xB1\xE2\xBA\xBB 0 30\n"
-    "addmotion \xB1\xE2\xBA\xBB" "1 0 30\n"
+    "addmotion \xB1\xE2\xBA\xBB"
+    "1 0 30\n"
     "addmotion \xB0\xC8\xB1\xE2 0 30\n"
     "addmotion \xB9\xDA\xC4\xA1\xB1\xE2 0 12\n"
     "addmotion \xB9\xDA\xC4\xA1\xB1\xE2- 0 6\n"

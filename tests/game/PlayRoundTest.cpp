@@ -20,7 +20,6 @@
 namespace tessary {
 namespace {
 
-
 // The title waits for space; the game puts a walker in the middle and, at the far edge, a
 // striker facing a victim with the drop right behind it.
 constexpr char Script[] =
@@ -109,7 +108,7 @@ TEST_F(PlayRoundTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndCo
         fell = fell || std::string(victim->motion()) == motions::Fall;
         lowest = std::min(lowest, victim->position().y);
         if (f == 79) {
-            EXPECT_LT(walker->position().z, -40.0f);  // heading 0 walks towards -z
+            EXPECT_LT(walker->position().z, -40.0f);        // heading 0 walks towards -z
             EXPECT_NEAR(walker->position().y, 5.0f, 1.0f);  // on the stage, not through it
             EXPECT_STREQ(walker->motion(), motions::Walk);
         }
@@ -138,10 +137,14 @@ TEST_F(PlayRoundTest, SameRoundAtEveryFrameRate) {
         int vk;
         bool down;
     };
-    const Key keys[] = {{0, platform::VK_SPACE, true},  {3, platform::VK_SPACE, false},
-                        {9, 'T', true},                 {15, platform::VK_DOWN, true},
-                        {21, platform::VK_DOWN, false}, {27, 'F', true},
-                        {45, 'F', false},               {75, 'T', false}};
+    const Key keys[] = {{0, platform::VK_SPACE, true},
+                        {3, platform::VK_SPACE, false},
+                        {9, 'T', true},
+                        {15, platform::VK_DOWN, true},
+                        {21, platform::VK_DOWN, false},
+                        {27, 'F', true},
+                        {45, 'F', false},
+                        {75, 'T', false}};
     // Half way the victim is falling; after two seconds it is back at its start.
     constexpr std::uint64_t Middle = 63, End = 120;
     struct Pose {
@@ -166,12 +169,12 @@ TEST_F(PlayRoundTest, SameRoundAtEveryFrameRate) {
             app_->frame(0);
         }
         record();
-        EXPECT_EQ(next, std::size(keys));  // every key changed at its update
+        EXPECT_EQ(next, std::size(keys));    // every key changed at its update
         EXPECT_EQ(app_->updatesRun(), End);  // two seconds, not an update more
         ASSERT_EQ(poses.size(), 6u);
-        EXPECT_LT(poses[2].position.y, 0.0f);  // half way the victim falls past the stage top
+        EXPECT_LT(poses[2].position.y, 0.0f);    // half way the victim falls past the stage top
         EXPECT_LT(poses[3].position.z, -40.0f);  // the walker walked
-        EXPECT_GT(poses[3].heading, 0.5f);      // and turned left
+        EXPECT_GT(poses[3].heading, 0.5f);       // and turned left
         outcomes.push_back(poses);
     }
     for (std::size_t rate = 1; rate < outcomes.size(); ++rate)
@@ -216,11 +219,13 @@ TEST_F(PlayRoundTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
     const int keysStruckAt = struckAt;
     EXPECT_GT(keysStruckAt, 20);
 
-    ASSERT_TRUE(platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
-    const std::vector<Pose> byPad = play("1 pad0 connect\n1 pad1 connect\n"
-                                         "5 pad0 start down\n7 pad0 start up\n"
-                                         "20 t down\n80 t up\n"
-                                         "20 pad0 a down\n22 pad0 a up\n");
+    ASSERT_TRUE(
+        platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+    const std::vector<Pose> byPad = play(
+        "1 pad0 connect\n1 pad1 connect\n"
+        "5 pad0 start down\n7 pad0 start up\n"
+        "20 t down\n80 t up\n"
+        "20 pad0 a down\n22 pad0 a up\n");
     ASSERT_EQ(byPad.size(), 3u);
     for (std::size_t i = 0; i < byKeys.size(); ++i) {
         EXPECT_EQ(byPad[i].position.x, byKeys[i].position.x) << "player " << i;

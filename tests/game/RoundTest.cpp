@@ -43,11 +43,15 @@ constexpr int kStepMs = 16;
 // A mono 16-bit WAV at the mixer's rate, so the mix carries its samples unchanged.
 std::string wav(const std::vector<std::int16_t>& samples) {
     std::string out;
-    const auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out += char(v >> (8 * i) & 0xFF); };
-    const auto u16 = [&](std::uint32_t v) { for (int i = 0; i < 2; ++i) out += char(v >> (8 * i) & 0xFF); };
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += char(v >> (8 * i) & 0xFF);
+    };
+    const auto u16 = [&](std::uint32_t v) {
+        for (int i = 0; i < 2; ++i) out += char(v >> (8 * i) & 0xFF);
+    };
     const std::uint32_t bytes = std::uint32_t(samples.size() * 2);
-    out += "RIFF", u32(36 + bytes), out += "WAVEfmt ", u32(16), u16(1), u16(1), u32(44100), u32(88200), u16(2),
-        u16(16), out += "data", u32(bytes);
+    out += "RIFF", u32(36 + bytes), out += "WAVEfmt ", u32(16), u16(1), u16(1), u32(44100),
+        u32(88200), u16(2), u16(16), out += "data", u32(bytes);
     out.append(reinterpret_cast<const char*>(samples.data()), bytes);
     return out;
 }
@@ -136,7 +140,8 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     EXPECT_EQ(players[1]->keyType(), 1);
     ASSERT_TRUE(round());
     EXPECT_EQ(round()->phase(), Round::Phase::Countdown);
-    EXPECT_TRUE(round()->rules().playing(0) && round()->rules().playing(1) && !round()->rules().playing(2));
+    EXPECT_TRUE(round()->rules().playing(0) && round()->rules().playing(1) &&
+                !round()->rules().playing(2));
 
     platform::keyEvent(platform::VK_UP, true);  // Red walks: not before "GO"
     frames(30);
@@ -232,7 +237,8 @@ TEST_F(RoundTest, TheHitEffectSoundsWithinTwentyMillisecondsOfTheHit) {
     int hitFrame = -1;
     for (int f = 0; f < 60 && hitFrame < 0; ++f) {
         app_->frame(0);
-        if (std::strcmp(blue->motion(), motions::Struck) == 0) hitFrame = int(app_->framesRun()) - 1;
+        if (std::strcmp(blue->motion(), motions::Struck) == 0)
+            hitFrame = int(app_->framesRun()) - 1;
     }
     platform::keyEvent(platform::VK_DOWN, false);
     ASSERT_GE(hitFrame, 0) << "Red's headbutt reaches Blue";

@@ -22,9 +22,11 @@ class SceneObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::testFolder();
-        write("figure.txt", "loadmodel figure.ase\naddmotion walk 0 30\naddmotion butt 30 45\nend\n");
-        write("figure.ase", "*SCENE {\n*SCENE_FIRSTFRAME 0\n*SCENE_LASTFRAME 45\n"
-                            "*SCENE_FRAMESPEED 30\n}\n");
+        write("figure.txt",
+              "loadmodel figure.ase\naddmotion walk 0 30\naddmotion butt 30 45\nend\n");
+        write("figure.ase",
+              "*SCENE {\n*SCENE_FIRSTFRAME 0\n*SCENE_LASTFRAME 45\n"
+              "*SCENE_FRAMESPEED 30\n}\n");
         write("stage.ase", stageBox("stage"));
         setDataDirectory(dir_.string());
         registerGameClasses();
@@ -76,7 +78,8 @@ TEST_F(SceneObjectsTest, AModelThatDoesNotLoadCreatesNothing) {
 }
 
 TEST_F(SceneObjectsTest, PlayersAreToonShadedAndFallBackToTheArrowKeys) {
-    auto* p = make<Player>("player", "*fname figure.txt *pos 0 5 -10 *ang 90 *keytype 7 *speed 200");
+    auto* p =
+        make<Player>("player", "*fname figure.txt *pos 0 5 -10 *ang 90 *keytype 7 *speed 200");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->keyType(), 0);
     EXPECT_EQ(warningCount(), 1);

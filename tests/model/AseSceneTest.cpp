@@ -206,15 +206,21 @@ TEST(AseScene, DamagedInputWarnsOnceAndKeepsGoing) {
         int nodes;
     };
     const Case cases[] = {
-        {"vertex index past the count", "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 { *MESH_VERTEX 7 1 2 3 } } }", 1},
-        {"face index past the count", "*GEOMOBJECT { *MESH { *MESH_NUMFACES 1 { *MESH_FACE 3: A: 0 B: 0 C: 0 } } }", 1},
-        {"texture face past the count", "*GEOMOBJECT { *MESH { *MESH_NUMTVFACES 1 { *MESH_TFACE -1 0 0 0 } } }", 1},
+        {"vertex index past the count",
+         "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 { *MESH_VERTEX 7 1 2 3 } } }", 1},
+        {"face index past the count",
+         "*GEOMOBJECT { *MESH { *MESH_NUMFACES 1 { *MESH_FACE 3: A: 0 B: 0 C: 0 } } }", 1},
+        {"texture face past the count",
+         "*GEOMOBJECT { *MESH { *MESH_NUMTVFACES 1 { *MESH_TFACE -1 0 0 0 } } }", 1},
         {"absurd count", "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 99999999 } } *GEOMOBJECT { }", 1},
         {"negative count", "*GEOMOBJECT { *MESH { *MESH_NUMFACES -4 } }", 0},
-        {"material index past the count", "*MATERIAL_COUNT 1 *MATERIAL 5 { *MATERIAL_NAME \"x\" }", 0},
+        {"material index past the count", "*MATERIAL_COUNT 1 *MATERIAL 5 { *MATERIAL_NAME \"x\" }",
+         0},
         {"ends mid-block", "*GEOMOBJECT { *NODE_NAME \"cut\" *MESH { *MESH_NUMVERTEX 2", 1},
         {"ends where a name should be", "*GEOMOBJECT { *NODE_NAME", 1},
-        {"blend without bones", "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 { *MESH_VERTEX 0 0 0 0 *MESH_PHY_RIGIDBLEND\n} } }", 1},
+        {"blend without bones",
+         "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 { *MESH_VERTEX 0 0 0 0 *MESH_PHY_RIGIDBLEND\n} } }",
+         1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -240,12 +246,14 @@ std::string repeat(const std::string& text, int times) {
 std::string nestedMaterials(int depth) {
     if (depth == 0) return "";
     const std::string inner = nestedMaterials(depth - 1);
-    return "*SUBMATERIAL 0 { *NUMSUBMTLS 1000000 " + inner + "} *SUBMATERIAL 1 { *NUMSUBMTLS 1000000 " + inner + "} ";
+    return "*SUBMATERIAL 0 { *NUMSUBMTLS 1000000 " + inner +
+           "} *SUBMATERIAL 1 { *NUMSUBMTLS 1000000 " + inner + "} ";
 }
 
 TEST(AseScene, HostileCountsStayWithinTheBudget) {
-    const std::string node = "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1000000 *MESH_NUMFACES 1000000 "
-                             "*MESH_NUMTVERTEX 1000000 *MESH_NUMTVFACES 1000000 *MESH_NORMALS { } } }\n";
+    const std::string node =
+        "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1000000 *MESH_NUMFACES 1000000 "
+        "*MESH_NUMTVERTEX 1000000 *MESH_NUMTVFACES 1000000 *MESH_NORMALS { } } }\n";
     struct Case {
         const char* what;
         std::string text;
@@ -257,7 +265,9 @@ TEST(AseScene, HostileCountsStayWithinTheBudget) {
         {"counts repeated over 200 nodes", repeat(node, 200), false},
         {"counts repeated over 20000 nodes", repeat(node, 20000), true},
         {"counts repeated in one node",
-         "*GEOMOBJECT { *MESH { " + repeat("*MESH_NUMVERTEX 1000000 *MESH_NUMVERTEX 999999 *MESH_NUMFACES 7 ", 1500) + "} }",
+         "*GEOMOBJECT { *MESH { " +
+             repeat("*MESH_NUMVERTEX 1000000 *MESH_NUMVERTEX 999999 *MESH_NUMFACES 7 ", 1500) +
+             "} }",
          false},
     };
     int n = 0;
@@ -279,9 +289,10 @@ TEST(AseScene, HostileCountsStayWithinTheBudget) {
 }
 
 TEST(AseScene, WellFormedCountsAreKeptExactly) {
-    AseScene scene = parsed("*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_NUMVERTEX 3 {\n"
-                            "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6\n*MESH_VERTEX 2 7 8 9\n}\n"
-                            "*MESH_NUMVERTEX 3 *MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n} } }");
+    AseScene scene = parsed(
+        "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_NUMVERTEX 3 {\n"
+        "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6\n*MESH_VERTEX 2 7 8 9\n}\n"
+        "*MESH_NUMVERTEX 3 *MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2\n} } }");
     ASSERT_EQ(scene.nodeCount(), 1);
     ASSERT_EQ(scene.nodes[0].vertexCount(), 3);
     EXPECT_EQ(scene.nodes[0].faceCount(), 1);

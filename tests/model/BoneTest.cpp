@@ -30,7 +30,8 @@ TEST(Bone, TrackPaddingAndSampling) {
     }
     struct {
         float t, x;
-    } samples[] = {{0.05f, 0}, {0.1f, 0}, {0.3f, 2}, {0.5f, 4}, {0.8f, 4}, {1.0f, 4}, {7.0f, 4}, {-3.0f, 0}};
+    } samples[] = {{0.05f, 0}, {0.1f, 0}, {0.3f, 2}, {0.5f, 4},
+                   {0.8f, 4},  {1.0f, 4}, {7.0f, 4}, {-3.0f, 0}};
     for (auto s : samples) EXPECT_FLOAT_EQ(b.samplePosition(s.t).x, s.x) << "t = " << s.t;
     EXPECT_TRUE(b.rotationKeys.empty());
 

@@ -67,8 +67,8 @@ std::string tubeScene() {
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < segments; ++k) {
             double a = k * 2 * M_PI / segments;
-            s += "*MESH_PHYSIQUE_VERTEX " + std::to_string(r * segments + k) + " " + num(20 * std::cos(a)) + " " +
-                 num(20 * std::sin(a)) + " " + num(50.0 * r);
+            s += "*MESH_PHYSIQUE_VERTEX " + std::to_string(r * segments + k) + " " +
+                 num(20 * std::cos(a)) + " " + num(20 * std::sin(a)) + " " + num(50.0 * r);
             s += r == 0   ? " *MESH_PHY_RIGID \"Bip01 Pelvis\"\n"
                  : r == 1 ? " *MESH_PHY_RIGIDBLEND \"Bip01 Pelvis\" 0.5 \"Bip01 Spine\" 0.5\n"
                           : " *MESH_PHY_RIGID \"Bip01 Spine\"\n";
@@ -82,13 +82,14 @@ std::string tubeScene() {
             faces.push_back({a, b + segments, a + segments});
         }
     for (size_t f = 0; f < faces.size(); ++f)
-        s += "*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) + " B: " +
-             std::to_string(faces[f][1]) + " C: " + std::to_string(faces[f][2]) + " *MESH_MTLID 0\n";
+        s += "*MESH_FACE " + std::to_string(f) + ": A: " + std::to_string(faces[f][0]) +
+             " B: " + std::to_string(faces[f][1]) + " C: " + std::to_string(faces[f][2]) +
+             " *MESH_MTLID 0\n";
     s += "}\n*MESH_NUMTVERTEX 27\n*MESH_TVERTLIST {\n";
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k <= segments; ++k)
-            s += "*MESH_TVERT " + std::to_string(r * (segments + 1) + k) + " " + num(k / 4.0) + " " + num(r / 2.0) +
-                 " 0\n";
+            s += "*MESH_TVERT " + std::to_string(r * (segments + 1) + k) + " " + num(k / 4.0) +
+                 " " + num(r / 2.0) + " 0\n";
     s += "}\n*MESH_NUMTVFACES 32\n*MESH_TFACELIST {\n";
     for (size_t f = 0; f < faces.size(); ++f) {
         s += "*MESH_TFACE " + std::to_string(f);
@@ -105,7 +106,8 @@ std::string tubeScene() {
         s += "*MESH_FACENORMAL " + std::to_string(f) + " 0 0 0\n";
         for (int v : faces[f]) {
             double a = (v % segments) * 2 * M_PI / segments;
-            s += "*MESH_VERTEXNORMAL " + std::to_string(v) + " " + num(std::cos(a)) + " " + num(std::sin(a)) + " 0\n";
+            s += "*MESH_VERTEXNORMAL " + std::to_string(v) + " " + num(std::cos(a)) + " " +
+                 num(std::sin(a)) + " 0\n";
         }
     }
     s += "}\n}\n*MATERIAL_REF 0\n}\n";
@@ -129,7 +131,8 @@ std::string checkerBmp() {
     put(26, 1, 2);
     put(28, 24, 2);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) put(54 + y * row + x * 3, ((x >> 1) ^ (y >> 1)) & 1 ? 0x3050E0 : 0xE0B040, 3);
+        for (int x = 0; x < w; ++x)
+            put(54 + y * row + x * 3, ((x >> 1) ^ (y >> 1)) & 1 ? 0x3050E0 : 0xE0B040, 3);
     return b;
 }
 
@@ -197,7 +200,8 @@ TEST(ModelGolden, SkinnedTubePlainAndToon) {
     std::vector<std::uint8_t> rgb;
     int w = 0, h = 0;
     ASSERT_TRUE(target.readFrame(rgb, w, h));
-    const std::string golden = std::string(TESSARY_SOURCE_DIR) + "/tests/model/golden/skinned_tube.png";
+    const std::string golden =
+        std::string(TESSARY_SOURCE_DIR) + "/tests/model/golden/skinned_tube.png";
     if (std::getenv("TESSARY_UPDATE_GOLDEN")) {
         ASSERT_TRUE(platform::writePng(golden, rgb.data(), w, h));
         return;

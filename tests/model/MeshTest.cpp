@@ -101,7 +101,8 @@ TEST(MeshBuild, RigidAndBlendedInfluences) {
     ASSERT_EQ(mesh.data->weights.size(), 5u);
     EXPECT_FLOAT_EQ(mesh.data->weights[0].weight, 0.6f);
     EXPECT_EQ(mesh.data->weights[1].ref, 2);
-    EXPECT_FLOAT_EQ(mesh.data->weights[1].weight, 0.4f);  // 0.5 less the excess 0.1; the zero skipped
+    EXPECT_FLOAT_EQ(mesh.data->weights[1].weight,
+                    0.4f);  // 0.5 less the excess 0.1; the zero skipped
     EXPECT_FLOAT_EQ(mesh.data->weights[3].weight, 0.3f);
     EXPECT_FLOAT_EQ(mesh.data->weights[4].weight, 0.2f);
     EXPECT_EQ(mesh.data->influences[2], 1u);  // first weight 1: rigid on leg

@@ -115,7 +115,8 @@ TEST(Model, Descriptions) {
         int warnings;
     };
     const Case cases[] = {
-        {"two loadmodel lines", "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend\n", 3, 1},
+        {"two loadmodel lines",
+         "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend\n", 3, 1},
         {"end as the last word read", "addmotion end 10 40\nloadmodel desc_one.ase\nend\n", 0, 0},
         {"no end", "junk words\nloadmodel desc_one.ase\naddmotion run 10 40", 1, 1},
     };
@@ -131,7 +132,8 @@ TEST(Model, Descriptions) {
         EXPECT_EQ(warningCount(), before + c.warnings);
     }
     Model m;
-    TempFile desc("desc_motion.txt", "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend");
+    TempFile desc("desc_motion.txt",
+                  "loadmodel desc_two.ase\nloadmodel desc_one.ase\naddmotion run 10 40\nend");
     ASSERT_EQ(m.load(desc.path.c_str(), nullptr), 0);
     EXPECT_EQ(m.meshes[2]->bones[0]->name, std::string("second"));
     EXPECT_FLOAT_EQ(m.motions["run"].start, 0.33333334f);

@@ -28,7 +28,8 @@ struct Scene {
 
 // A one-bone mesh laid out directly in scaled view space (the bone's matrices are identities).
 // The data stays writable here so that a test can move its vertices.
-std::shared_ptr<MeshData> dataOf(std::vector<Vector> positions, std::vector<Vector> normals, std::vector<Corner> corners,
+std::shared_ptr<MeshData> dataOf(std::vector<Vector> positions, std::vector<Vector> normals,
+                                 std::vector<Corner> corners,
                                  std::vector<std::int32_t> faceCorners) {
     auto d = std::make_shared<MeshData>();
     d->positions = std::move(positions);
@@ -42,12 +43,16 @@ std::shared_ptr<MeshData> dataOf(std::vector<Vector> positions, std::vector<Vect
     return d;
 }
 
-Mesh meshOf(Bone& bone, std::vector<Vector> positions, std::vector<Vector> normals, std::vector<Corner> corners,
-            std::vector<std::int32_t> faceCorners) {
-    return Mesh(dataOf(std::move(positions), std::move(normals), std::move(corners), std::move(faceCorners)), {&bone});
+Mesh meshOf(Bone& bone, std::vector<Vector> positions, std::vector<Vector> normals,
+            std::vector<Corner> corners, std::vector<std::int32_t> faceCorners) {
+    return Mesh(dataOf(std::move(positions), std::move(normals), std::move(corners),
+                       std::move(faceCorners)),
+                {&bone});
 }
 
-bool near(const ScreenVertex& a, float x, float y) { return std::fabs(a.x - x) < 1e-3f && std::fabs(a.y - y) < 1e-3f; }
+bool near(const ScreenVertex& a, float x, float y) {
+    return std::fabs(a.x - x) < 1e-3f && std::fabs(a.y - y) < 1e-3f;
+}
 
 }  // namespace
 
@@ -56,8 +61,8 @@ TEST(Toon, TriangleSplitsAlongTheLightBoundary) {
     // Normals giving corner lights 1, -1, -1 against the toon light.
     const float k = 1.0f / dot(TOON_LIGHT, TOON_LIGHT);
     Vector lit = k * TOON_LIGHT, dark = -k * TOON_LIGHT;
-    std::shared_ptr<MeshData> d =
-        dataOf({{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {lit, dark}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {0, 1, 2});
+    std::shared_ptr<MeshData> d = dataOf({{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {lit, dark},
+                                         {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}}, {0, 1, 2});
     Mesh m(d, {&s.bone});
     m.buildEdges();
     ASSERT_EQ(m.edges.size(), 3u);
@@ -102,9 +107,12 @@ TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
     Scene s;
     // Vertex i: x from bit 0, y from bit 1, z from bit 2, in view space in front of the camera.
     std::vector<Vector> positions;
-    for (int i = 0; i < 8; ++i) positions.push_back({i & 1 ? 50.0f : -50.0f, i & 2 ? 50.0f : -50.0f, i & 4 ? 3.0f : 2.0f});
-    const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-    const Vector sideNormals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (int i = 0; i < 8; ++i)
+        positions.push_back({i & 1 ? 50.0f : -50.0f, i & 2 ? 50.0f : -50.0f, i & 4 ? 3.0f : 2.0f});
+    const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    const Vector sideNormals[6] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                   {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
     std::vector<Corner> corners;
     std::vector<std::int32_t> faceCorners;
     for (int side = 0; side < 6; ++side) {
@@ -112,7 +120,8 @@ TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
         for (int k = 0; k < 4; ++k) corners.push_back({sides[side][k], side, 0});
         for (int k : {0, 1, 2, 0, 2, 3}) faceCorners.push_back(base + k);
     }
-    Mesh m = meshOf(s.bone, positions, std::vector<Vector>(sideNormals, sideNormals + 6), corners, faceCorners);
+    Mesh m = meshOf(s.bone, positions, std::vector<Vector>(sideNormals, sideNormals + 6), corners,
+                    faceCorners);
     m.buildEdges();
     int open = 0, shared = 0;
     for (const Edge& e : m.edges) (e.face1 == e.face2 ? open : shared)++;
@@ -136,7 +145,8 @@ TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
 
 TEST(Toon, OutlineWidthPushesCornersAlongNormals) {
     Scene s;
-    std::shared_ptr<MeshData> d = dataOf({{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {{0, 0, -1}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
+    std::shared_ptr<MeshData> d = dataOf({{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {{0, 0, -1}},
+                                         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
     d->scale = 2.0f;
     Mesh m(d, {&s.bone});
     m.buildEdges();

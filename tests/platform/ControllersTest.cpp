@@ -208,24 +208,26 @@ TEST_F(ControllersTest, ScriptedPadLinesAreCheckedLikeKeyLines) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_TRUE(parseInputScript("0 pad3 connect\n1 pad3 lefty -0.5\n1 pad3 dpright down\n"
-                                 "2 pad3 disconnect\n",
-                                 "pads.txt", error))
+    EXPECT_TRUE(
+        parseInputScript("0 pad3 connect\n1 pad3 lefty -0.5\n1 pad3 dpright down\n"
+                         "2 pad3 disconnect\n",
+                         "pads.txt", error))
         << error;
     EXPECT_TRUE(hasPadScript());
 }
 
 TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tessary_mappings_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessary_mappings_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "gamecontrollerdb.txt").string();
-    std::ofstream(path) << "# controllers\n"
-                           "\n"
-                           "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,leftx:a0,platform:Linux,\n"
-                           "this is not a mapping\n"
-                           "03000000cccc0000dddd000000000000,Other Pad,a:b0,platform:Windows,\n"
-                           "03000000eeee0000ffff000000000000,No Bindings\n";
+    std::ofstream(path)
+        << "# controllers\n"
+           "\n"
+           "03000000aaaa0000bbbb000000000000,Test Pad,a:b0,b:b1,leftx:a0,platform:Linux,\n"
+           "this is not a mapping\n"
+           "03000000cccc0000dddd000000000000,Other Pad,a:b0,platform:Windows,\n"
+           "03000000eeee0000ffff000000000000,No Bindings\n";
     resetFileWarnings();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(loadControllerMappings(path), 1) << "the Linux line; the Windows one is not ours";

@@ -81,7 +81,8 @@ TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
         const auto at = [&](int x, int y) {
             Uint8 r, g, b;
             Uint32 pixel = 0;
-            std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+            std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4,
+                        4);
             SDL_GetRGB(pixel, surface->format, &r, &g, &b);
             return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
         };
@@ -100,8 +101,10 @@ TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
         EXPECT_EQ(blackInside, 0);
         // The middle of each quadrant shows its colour.
         for (int q = 0; q < 4; ++q)
-            EXPECT_EQ(at(p.x + p.width * (1 + 2 * (q % 2)) / 4, p.y + p.height * (1 + 2 * (q / 2)) / 4),
-                      kShown[q]) << q;
+            EXPECT_EQ(
+                at(p.x + p.width * (1 + 2 * (q % 2)) / 4, p.y + p.height * (1 + 2 * (q / 2)) / 4),
+                kShown[q])
+                << q;
         if (c.exactCorner) EXPECT_EQ(at(p.x, p.y), 0xFFFFFFu);
     }
 }

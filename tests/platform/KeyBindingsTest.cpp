@@ -18,13 +18,19 @@ namespace fs = std::filesystem;
 TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     const struct {
         const char* line;
-        int player;    // whose keys the line sets; -1 when it is a bad line
-        KeySet keys;   // what that player then has
+        int player;   // whose keys the line sets; -1 when it is a bad line
+        KeySet keys;  // what that player then has
         const char* problem;
     } cases[] = {
-        {"player 1 walk=Q left=Keypad 4 right=right shift butt=Space", 1, {'Q', 0x64, 0xA1, 0x20}, ""},
+        {"player 1 walk=Q left=Keypad 4 right=right shift butt=Space",
+         1,
+         {'Q', 0x64, 0xA1, 0x20},
+         ""},
         {"  player 3   butt=Return walk=up  left=A right=D  ", 3, {0x26, 'A', 'D', 0x0D}, ""},
-        {"player 0 walk== left=Keypad + right=, butt=Keypad Enter", 0, {0xBB, 0x6B, 0xBC, 0x0E}, ""},
+        {"player 0 walk== left=Keypad + right=, butt=Keypad Enter",
+         0,
+         {0xBB, 0x6B, 0xBC, 0x0E},
+         ""},
         {"player 7 walk=W left=A right=D butt=S", -1, {}, "player 7 is not 0 to 3"},
         {"player 2 walk=Nosuchkey left=A right=D butt=S", -1, {}, "unknown key name 'Nosuchkey'"},
         {"player 2 walk=T left=F right=H", -1, {}, "butt= is missing"},
@@ -38,7 +44,8 @@ TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     for (const auto& c : cases) {
         Bindings b = DefaultBindings;
         std::vector<std::string> problems;
-        applyControlsText(std::string("# my keys\n\n") + c.line + "\n", "controls.txt", b, problems);
+        applyControlsText(std::string("# my keys\n\n") + c.line + "\n", "controls.txt", b,
+                          problems);
         if (c.player < 0) {
             ASSERT_EQ(problems.size(), 1u) << c.line;
             EXPECT_EQ(problems[0].rfind("controls.txt:3: ", 0), 0u) << problems[0];
@@ -56,10 +63,11 @@ TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
 TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
     Bindings b = DefaultBindings;
     std::vector<std::string> problems;
-    applyControlsText("player 0 walk=Keypad 8 left=Keypad 4 right=Keypad 6 butt=Keypad 5\n"
-                      "player 9 walk=W left=A right=D butt=S\n"
-                      "player 1 walk=Up left=Left right=Right butt=Down\n",
-                      "c.txt", b, problems);
+    applyControlsText(
+        "player 0 walk=Keypad 8 left=Keypad 4 right=Keypad 6 butt=Keypad 5\n"
+        "player 9 walk=W left=A right=D butt=S\n"
+        "player 1 walk=Up left=Left right=Right butt=Down\n",
+        "c.txt", b, problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("c.txt:2: ", 0), 0u) << problems[0];
     EXPECT_EQ(b[0], (KeySet{0x68, 0x64, 0x66, 0x65}));
@@ -68,18 +76,21 @@ TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
 }
 
 TEST(KeyBindings, WrittenDefaultsReadBackAsTheFourKeySets) {
-    const fs::path dir = fs::temp_directory_path() / ("tessary_controls_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tessary_controls_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path path = dir / "tessary" / "controls.txt";
     std::string error;
     ASSERT_TRUE(writeDefaultControls(path.string(), error)) << error;
     std::ofstream(path, std::ios::app) << "player 0 walk=W left=A right=D butt=S\n";  // edited
     ASSERT_TRUE(writeDefaultControls(path.string(), error)) << error;  // and written over
-    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator{}), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator{}),
+              1)
         << "no temporary file is left";
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
-    EXPECT_NE(text.str().find("player 0 walk=Up left=Left right=Right butt=Down\n"), std::string::npos);
+    EXPECT_NE(text.str().find("player 0 walk=Up left=Left right=Right butt=Down\n"),
+              std::string::npos);
     Bindings b{};
     std::vector<std::string> problems;
     applyControlsText(text.str(), "controls.txt", b, problems);

@@ -152,14 +152,15 @@ std::string texturedTriangle(const std::string& bitmap) {
 
 TEST_F(DeviceHubTest, ModelFilesAreParsedOnceAndRetiredWhenNobodyAsks) {
     std::ofstream(dir / "tri.ase") << texturedTriangle("skin.bmp");
-    std::ofstream(dir / "hero.txt") << "loadmodel tri.ase\nloadmodel tri.ase\naddmotion walk 0 10\nend\n";
+    std::ofstream(dir / "hero.txt")
+        << "loadmodel tri.ase\nloadmodel tri.ase\naddmotion walk 0 10\nend\n";
     DeviceHub hub;
     std::vector<Model*> models;
     for (int i = 0; i < 3; ++i) models.push_back(hub.createModel("hero.txt"));
     models.push_back(hub.createModel("tri.ase"));
     for (Model* m : models) ASSERT_NE(m, nullptr);
     EXPECT_EQ(models[0]->meshes.size(), 2u);
-    EXPECT_EQ(hub.modelFiles().filesRead(), 2);  // one description, one scene
+    EXPECT_EQ(hub.modelFiles().filesRead(), 2);    // one description, one scene
     EXPECT_EQ(hub.modelFiles().scenesBuilt(), 2);  // tri.ase alone, and tri.ase after itself
     for (int i = 0; i < 5; ++i) hub.retireModelFiles(5);
     EXPECT_EQ(hub.modelFiles().size(), 4u);
@@ -171,7 +172,8 @@ TEST_F(DeviceHubTest, ModelFilesAreParsedOnceAndRetiredWhenNobodyAsks) {
 TEST_F(DeviceHubTest, ModelsShareBuiltMeshesOnlyAfterTheSameScenes) {
     std::ofstream(dir / "tri.ase") << texturedTriangle("skin.bmp");
     // Bones x and t (the list is newest first): the triangle built after it binds to this t.
-    std::ofstream(dir / "rig.ase") << texturedTriangle("skin.bmp") << "*HELPEROBJECT { *NODE_NAME \"x\" }\n";
+    std::ofstream(dir / "rig.ase")
+        << texturedTriangle("skin.bmp") << "*HELPEROBJECT { *NODE_NAME \"x\" }\n";
     std::ofstream(dir / "rigged.txt") << "loadmodel rig.ase\nloadmodel tri.ase\nend\n";
     DeviceHub hub;
     std::unique_ptr<Model> alone[2], rigged[2];
@@ -216,8 +218,11 @@ TEST_F(DeviceHubTest, NamesOutsideTheDataFolderAreRefusedWithOneWarningEach) {
     EXPECT_EQ(absolute->meshes.size(), 1u);
     EXPECT_EQ(hub.getTexture("sub/inside.bmp"), 1);  // a folder inside is fine
     const std::string err = testing::internal::GetCapturedStderr();
-    for (const char* name : {"/etc/passwd", "../sub/tri.ase", "/etc/skin.bmp", "sub/../../skin.bmp"})
-        EXPECT_NE(err.find(std::string(name) + ": names a file outside the data folder"), std::string::npos) << name;
+    for (const char* name :
+         {"/etc/passwd", "../sub/tri.ase", "/etc/skin.bmp", "sub/../../skin.bmp"})
+        EXPECT_NE(err.find(std::string(name) + ": names a file outside the data folder"),
+                  std::string::npos)
+            << name;
     EXPECT_EQ(warningCount(), 4) << err;
     EXPECT_EQ(device.created.size(), 1u);
     for (Model* m : {description, absolute, parent}) hub.destroyModel(m);

@@ -95,8 +95,14 @@ TEST(Math, QuaternionMatrixRoundTrip) {
     // turns and the general rotation use the positive-trace branch.
     const float r = std::sqrt(0.5f);
     const Quaternion cases[] = {
-        {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {r, 0, 0, r}, {0, r, 0, r}, {0, 0, r, r},
-        {0.5f, 0.5f, 0.5f, 0.5f}, aseAxisAngleToQuaternion(0.3f, -0.5f, 0.8f, 2.9f),
+        {1, 0, 0, 0},
+        {0, 1, 0, 0},
+        {0, 0, 1, 0},
+        {r, 0, 0, r},
+        {0, r, 0, r},
+        {0, 0, r, r},
+        {0.5f, 0.5f, 0.5f, 0.5f},
+        aseAxisAngleToQuaternion(0.3f, -0.5f, 0.8f, 2.9f),
     };
     for (const Quaternion& q : cases) {
         Matrix R;
@@ -152,7 +158,8 @@ TEST(Math, Interpolation) {
         const float r = std::sqrt(0.5f);
         const Quaternion q1{0, 0, r, r};
         expectNear(interpolate({0, 0, 0, 1}, q1, 0.5f),
-                   {0, 0, std::sin(std::numbers::pi_v<float> / 8), std::cos(std::numbers::pi_v<float> / 8)});
+                   {0, 0, std::sin(std::numbers::pi_v<float> / 8),
+                    std::cos(std::numbers::pi_v<float> / 8)});
         expectNear(interpolate({0, 0, 0, 1}, q1, 0.0f), {0, 0, 0, 1});
         expectNear(interpolate({0, 0, 0, 1}, q1, 1.0f), q1);
     }

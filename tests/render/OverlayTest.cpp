@@ -34,12 +34,12 @@ TEST_F(OverlayTest, RectanglesCoverExactlyTheirPixels) {
         int pixels;
     };
     const Case cases[] = {
-        {10, 20, 3, 2, 6},        // small, on whole pixels
-        {0, 0, 640, 360, 640 * 359}, // the whole frame but its last row (see Overlay)
-        {-5, -5, 10, 10, 25},     // cut at the top-left corner
-        {635, 350, 20, 20, 45},   // cut at the right edge and above the last row
-        {700, 10, 5, 5, 0},       // wholly outside
-        {20, 20, 0, 5, 0},        // empty
+        {10, 20, 3, 2, 6},            // small, on whole pixels
+        {0, 0, 640, 360, 640 * 359},  // the whole frame but its last row (see Overlay)
+        {-5, -5, 10, 10, 25},         // cut at the top-left corner
+        {635, 350, 20, 20, 45},       // cut at the right edge and above the last row
+        {700, 10, 5, 5, 0},           // wholly outside
+        {20, 20, 0, 5, 0},            // empty
     };
     for (const Case& c : cases) {
         target_.clear(CLEAR_COLOUR | CLEAR_DEPTH);
@@ -73,9 +73,9 @@ TEST_F(OverlayTest, TextDrawsTheGlyphsOfTheSheetScaled) {
 
     Overlay(target_, &font).text(100, 50, "!a", 3, 0xFFFF0000);
     EXPECT_EQ(count(kRed), 2 * 3 * 3 * 3 + 3 * 3);
-    EXPECT_EQ(at(103, 56), kRed);   // the block starts one font pixel right, two down
+    EXPECT_EQ(at(103, 56), kRed);  // the block starts one font pixel right, two down
     EXPECT_NE(at(102, 56), kRed);
-    EXPECT_EQ(at(118, 50), kRed);   // 'A' one advance (6 font pixels) further
+    EXPECT_EQ(at(118, 50), kRed);  // 'A' one advance (6 font pixels) further
     EXPECT_EQ(Overlay::textWidth("!a", 3), 33.0f);
 }
 

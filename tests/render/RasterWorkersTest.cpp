@@ -16,11 +16,14 @@ struct Drawn {
     std::vector<std::uint16_t> colour, depth;
 };
 
-Drawn drawScene(int threads, int width, int height, unsigned seed)
-{
+Drawn drawScene(int threads, int width, int height, unsigned seed) {
     std::mt19937 rng(seed);
-    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    Image img(40, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 6151 + y * 40503) * 2654435761u >> 8; });
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    Image img(40, 24, [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 6151 + y * 40503) * 2654435761u >> 8;
+    });
 
     SoftRasterTarget t;
     EXPECT_TRUE(t.setSize(width, height));
@@ -28,12 +31,13 @@ Drawn drawScene(int threads, int width, int height, unsigned seed)
     TextureHandle textures[3] = {0, t.createTexture(img.image), 0};
     Drawn last;
     for (int frame = 0; frame < 6; ++frame) {
-        t.clear(CLEAR_DEPTH | (frame % 3 == 2 ? 0 : CLEAR_COLOUR) | (static_cast<std::uint32_t>(rng()) & CLEAR_COLOUR_MASK));
+        t.clear(CLEAR_DEPTH | (frame % 3 == 2 ? 0 : CLEAR_COLOUR) |
+                (static_cast<std::uint32_t>(rng()) & CLEAR_COLOUR_MASK));
         for (int poly = 0; poly < 80; ++poly) {
-            if (frame == 1 && poly == 40)
-                textures[2] = t.createTexture(img.image);
+            if (frame == 1 && poly == 40) textures[2] = t.createTexture(img.image);
             const int n = 3 + static_cast<int>(rng() % 6);
-            const float cx = uniform(0, static_cast<float>(width) * 1.2f), cy = uniform(0, static_cast<float>(height));
+            const float cx = uniform(0, static_cast<float>(width) * 1.2f),
+                        cy = uniform(0, static_cast<float>(height));
             const float radius = uniform(1, 40), start = uniform(0, 6.283f);
             std::vector<ScreenVertex> verts;
             for (int i = 0; i < n; ++i) {
@@ -41,19 +45,20 @@ Drawn drawScene(int threads, int width, int height, unsigned seed)
                 verts.push_back(sv(std::clamp(cx + radius * std::cos(angle), 0.0f, width - 0.01f),
                                    std::clamp(cy + radius * std::sin(angle), 0.0f, height - 0.01f),
                                    rng() % 4 == 0 ? 0xFFFFFFFF : static_cast<std::uint32_t>(rng()),
-                                   uniform(0, 1), uniform(-3, 3), uniform(-3, 3), uniform(0.05f, 2)));
+                                   uniform(0, 1), uniform(-3, 3), uniform(-3, 3),
+                                   uniform(0.05f, 2)));
             }
             std::vector<const ScreenVertex*> ptrs;
-            for (const ScreenVertex& v : verts)
-                ptrs.push_back(&v);
+            for (const ScreenVertex& v : verts) ptrs.push_back(&v);
             const std::uint32_t kind = rng() % 10;
             if (kind == 0) {
                 t.drawLine(ptrs[0], ptrs[1], 0xFFFF);
                 continue;
             }
-            const std::uint32_t flags = (kind == 1 ? PF_WIREFRAME : 0) | (rng() % 2 ? PF_FLAT : 0)
-                                        | (rng() % 3 == 0 ? PF_TEXTURE_ONLY : 0) | (rng() % 2 ? PF_AFFINE : 0)
-                                        | (rng() % 3 == 0 ? PF_NO_ZTEST : 0) | (rng() % 3 == 0 ? PF_NO_ZWRITE : 0);
+            const std::uint32_t flags =
+                (kind == 1 ? PF_WIREFRAME : 0) | (rng() % 2 ? PF_FLAT : 0) |
+                (rng() % 3 == 0 ? PF_TEXTURE_ONLY : 0) | (rng() % 2 ? PF_AFFINE : 0) |
+                (rng() % 3 == 0 ? PF_NO_ZTEST : 0) | (rng() % 3 == 0 ? PF_NO_ZWRITE : 0);
             t.drawPolygon(ptrs.data(), static_cast<std::uint32_t>(n) | flags, textures[rng() % 3]);
         }
         t.flush();
@@ -62,11 +67,8 @@ Drawn drawScene(int threads, int width, int height, unsigned seed)
     return last;
 }
 
-TEST(RasterThreads, BandsDrawWhatOneThreadDraws)
-{
-    const struct {
-        int width, height;
-    } sizes[] = {{96, 64}, {61, 6}, {8, 3}};
+TEST(RasterThreads, BandsDrawWhatOneThreadDraws) {
+    const struct { int width, height; } sizes[] = {{96, 64}, {61, 6}, {8, 3}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         const Drawn one = drawScene(1, size.width, size.height, 7);
@@ -78,8 +80,7 @@ TEST(RasterThreads, BandsDrawWhatOneThreadDraws)
     }
 }
 
-TEST(RasterThreads, NothingRecordedIsLostAtReadback)
-{
+TEST(RasterThreads, NothingRecordedIsLostAtReadback) {
     SoftRasterTarget t;
     prepare(t, 16, 16);
     t.setThreads(2);
@@ -91,5 +92,5 @@ TEST(RasterThreads, NothingRecordedIsLostAtReadback)
     EXPECT_EQ(rgb[3 * (16 * 16) - 3], 0xFF);
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -69,10 +69,10 @@ TEST_F(TextureLoader, ExtensionTest) {
         const char* letters;
         bool match;
     } cases[] = {
-        {"wood.bmp", "bmp", true},   {"WOOD.BMP", "bmp", true},   {"sky.jpg", "jpg", true},
-        {"sky.JpG", "jpg", true},    {"sky.jpgz", "jpg", true},   {"sky.jpeg", "jpg", false},
-        {"sky.jp", "jpg", false},    {"sky", "jpg", false},       {"a.jpg.bmp", "jpg", false},
-        {"a.b.bmp", "bmp", true},    {"music.WAV", "wav", true},  {"sky.", "jpg", false},
+        {"wood.bmp", "bmp", true}, {"WOOD.BMP", "bmp", true},  {"sky.jpg", "jpg", true},
+        {"sky.JpG", "jpg", true},  {"sky.jpgz", "jpg", true},  {"sky.jpeg", "jpg", false},
+        {"sky.jp", "jpg", false},  {"sky", "jpg", false},      {"a.jpg.bmp", "jpg", false},
+        {"a.b.bmp", "bmp", true},  {"music.WAV", "wav", true}, {"sky.", "jpg", false},
     };
     for (const auto& c : cases) EXPECT_EQ(hasExtension(c.name, c.letters), c.match) << c.name;
 
@@ -111,7 +111,8 @@ TEST_F(TextureLoader, Bmp8MapsThroughColourTable) {
     std::vector<std::uint32_t> table(256);
     for (std::uint32_t i = 0; i < 256; ++i) table[i] = (i << 16) | ((255 - i) << 8) | (i / 2);
     // 4x4, indices chosen so every row differs; file rows bottom first.
-    std::vector<Bytes> rows = {{0, 1, 2, 3}, {10, 20, 30, 40}, {100, 110, 120, 130}, {255, 254, 253, 252}};
+    std::vector<Bytes> rows = {
+        {0, 1, 2, 3}, {10, 20, 30, 40}, {100, 110, 120, 130}, {255, 254, 253, 252}};
     auto img = decodeImage("p.bmp", makeBmp(4, 4, 8, rows, table));
     ASSERT_NE(img, nullptr);
     for (int fileRow = 0; fileRow < 4; ++fileRow)
@@ -176,7 +177,8 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& samples) {
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * components);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -202,7 +204,8 @@ TEST_F(TextureLoader, JpegRoundTripInBlueGreenRedOrder) {
         EXPECT_EQ(img->image.width, 16);
         EXPECT_EQ(img->image.height, 8);
         EXPECT_EQ(img->image.pitch, 48);
-        for (auto [x, want] : {std::pair{3, Bytes{20, 90, 220}}, std::pair{12, Bytes{200, 90, 30}}}) {
+        for (auto [x, want] :
+             {std::pair{3, Bytes{20, 90, 220}}, std::pair{12, Bytes{200, 90, 30}}}) {
             const Bytes got = pixelAt(*img, x, 5);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 4) << name << " x " << x;
         }
@@ -224,7 +227,8 @@ TEST_F(TextureLoader, JpegsWiderThanAnyTextureDecodeAtAReducedScale) {
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->image.width, decoded);
         EXPECT_EQ(img->image.height, 8 * decoded / width);
-        for (auto [x, want] : {std::pair{decoded / 8, Bytes{20, 90, 220}}, std::pair{decoded * 7 / 8, Bytes{200, 90, 30}}}) {
+        for (auto [x, want] : {std::pair{decoded / 8, Bytes{20, 90, 220}},
+                               std::pair{decoded * 7 / 8, Bytes{200, 90, 30}}}) {
             const Bytes got = pixelAt(*img, x, 1);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 4) << width << " x " << x;
         }
@@ -269,14 +273,16 @@ TEST_F(TextureLoader, BoxFilterAveragesWhatEachTexelCovers) {
     DecodedImagePtr image = makeImage(5, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x)
-            for (int c = 0; c < 3; ++c) image->pixels[y * image->image.pitch + 3 * x + c] = static_cast<std::uint8_t>(10 * x + 100 * y + c);
+            for (int c = 0; c < 3; ++c)
+                image->pixels[y * image->image.pitch + 3 * x + c] =
+                    static_cast<std::uint8_t>(10 * x + 100 * y + c);
     DecodedImagePtr small = boxFilter(image->image, 2);
     ASSERT_EQ(small->image.width, 2);
     ASSERT_EQ(small->image.height, 2);
     EXPECT_EQ(small->image.pitch, 8);
     const std::uint8_t* row1 = small->pixels.data() + small->image.pitch;
-    EXPECT_EQ(small->pixels[0], 5);    // (0 + 10) / 2
-    EXPECT_EQ(small->pixels[3], 30);   // (20 + 30 + 40) / 3
+    EXPECT_EQ(small->pixels[0], 5);   // (0 + 10) / 2
+    EXPECT_EQ(small->pixels[3], 30);  // (20 + 30 + 40) / 3
     EXPECT_EQ(small->pixels[5], 32);
     EXPECT_EQ(row1[0], 105);
     EXPECT_EQ(row1[4], 131);

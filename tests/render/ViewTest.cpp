@@ -26,8 +26,8 @@ protected:
     }
 
     // A camera-space point projected as the mesh code does it.
-    ClipVertex project(float x, float y, float z, std::uint32_t colour = 0xFFFFFFFF,
-                       float u = 0, float v = 0) const {
+    ClipVertex project(float x, float y, float z, std::uint32_t colour = 0xFFFFFFFF, float u = 0,
+                       float v = 0) const {
         ClipVertex c;
         const Vector s = transformPoint({x, y, z}, view.viewMatrix());
         c.X = s.x;
@@ -96,8 +96,7 @@ TEST_F(ViewTest, NearPlaneTurnsTriangleIntoQuadrilateral) {
     // One vertex halfway in front of the near plane, two as far behind: both cut edges
     // are split at t = 0.5.
     std::vector<ClipVertex> tri = {project(0, 0, 50, 0xFF0000FF, 1.0f, 0.5f),
-                                   project(-50, -30, 150, 0, 0, 0),
-                                   project(50, -30, 150, 0, 0, 0)};
+                                   project(-50, -30, 150, 0, 0, 0), project(50, -30, 150, 0, 0, 0)};
     ASSERT_EQ(tri[0].outcode, 1u << CLIP_NEAR);
     submit(tri, PF_FLAT, 7);
     ASSERT_EQ(device.polygons.size(), 1u);

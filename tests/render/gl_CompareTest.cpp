@@ -39,8 +39,9 @@ std::vector<TextureHandle> makeTextures(RenderDevice& device) {
 const Scene kScenes[] = {
     {"gouraud with depth",
      [](RenderDevice& d, const std::vector<TextureHandle>&) {
-         drawPolygon(d, {vertex(50, 40, 0xFF0000, 0, 0, 0.3f), vertex(400, 60, 0x00FF00, 0, 0, 0.3f),
-                         vertex(200, 300, 0x0000FF, 0, 0, 0.3f)});
+         drawPolygon(d,
+                     {vertex(50, 40, 0xFF0000, 0, 0, 0.3f), vertex(400, 60, 0x00FF00, 0, 0, 0.3f),
+                      vertex(200, 300, 0x0000FF, 0, 0, 0.3f)});
          // Partly behind the first one, partly in front (it crosses it in depth). Its colours
          // lie in one plane: the software back-end shades a polygon scanline by scanline, the
          // GL one triangle by triangle, which agree only then.
@@ -56,17 +57,21 @@ const Scene kScenes[] = {
      [](RenderDevice& d, const std::vector<TextureHandle>& t) {
          // Near edge at the bottom (rhw 1), far edge at the top (rhw 0.2).
          drawPolygon(d,
-                     {vertex(260, 60, 0xFFC0C0C0, 0, 0, 0.9f, 0.2f), vertex(380, 60, 0xFFC0C0C0, 1, 0, 0.9f, 0.2f),
-                      vertex(630, 350, 0xFFC0C0C0, 1, 1, 0.1f, 1.0f), vertex(10, 350, 0xFFC0C0C0, 0, 1, 0.1f, 1.0f)},
+                     {vertex(260, 60, 0xFFC0C0C0, 0, 0, 0.9f, 0.2f),
+                      vertex(380, 60, 0xFFC0C0C0, 1, 0, 0.9f, 0.2f),
+                      vertex(630, 350, 0xFFC0C0C0, 1, 1, 0.1f, 1.0f),
+                      vertex(10, 350, 0xFFC0C0C0, 0, 1, 0.1f, 1.0f)},
                      0, t[1]);
      }},
     {"texture only and modulated",
      [](RenderDevice& d, const std::vector<TextureHandle>& t) {
-         drawPolygon(d, {vertex(20, 20, 0xFF000000, 0, 0), vertex(300, 20, 0xFF000000, 1, 0),
-                         vertex(300, 300, 0xFF000000, 1, 1), vertex(20, 300, 0xFF000000, 0, 1)},
+         drawPolygon(d,
+                     {vertex(20, 20, 0xFF000000, 0, 0), vertex(300, 20, 0xFF000000, 1, 0),
+                      vertex(300, 300, 0xFF000000, 1, 1), vertex(20, 300, 0xFF000000, 0, 1)},
                      PF_TEXTURE_ONLY, t[0]);
-         drawPolygon(d, {vertex(340, 20, 0xFFFF8040, 0, 0), vertex(620, 20, 0xFF40FF80, 1, 0),
-                         vertex(620, 300, 0xFF8040FF, 1, 1), vertex(340, 300, 0xFFFFFFFF, 0, 1)},
+         drawPolygon(d,
+                     {vertex(340, 20, 0xFFFF8040, 0, 0), vertex(620, 20, 0xFF40FF80, 1, 0),
+                      vertex(620, 300, 0xFF8040FF, 1, 1), vertex(340, 300, 0xFFFFFFFF, 0, 1)},
                      0, t[0]);
      }},
     {"mesh of small polygons",
@@ -77,8 +82,9 @@ const Scene kScenes[] = {
              const float u = float(i) / N, v = float(j) / N;
              const float bulge = std::sin(u * 3.14159f) * std::sin(v * 3.14159f);
              const auto c = std::uint32_t(80 + 170 * bulge);
-             return vertex(120 + 400 * u + 30 * bulge * (u - 0.5f), 20 + 320 * v, 0xFF000000u | c << 16 | c << 8 | c,
-                           u, v, 0.5f - 0.3f * bulge, 1.0f / (1.0f + bulge));
+             return vertex(120 + 400 * u + 30 * bulge * (u - 0.5f), 20 + 320 * v,
+                           0xFF000000u | c << 16 | c << 8 | c, u, v, 0.5f - 0.3f * bulge,
+                           1.0f / (1.0f + bulge));
          };
          for (int j = 0; j < N; ++j)
              for (int i = 0; i < N; ++i)
@@ -107,7 +113,8 @@ TEST_F(GlCompare, BothBackEndsDrawTheSameScenes) {
     const auto softTextures = makeTextures(soft);
 
     for (const Scene& scene : kScenes) {
-        for (RenderDevice* device : {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
+        for (RenderDevice* device :
+             {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
             // Three clears: the software depth scheme needs them to reach every depth value.
             for (int i = 0; i < 3; ++i) device->clear(kBackground);
             device->beginFrame();
@@ -140,7 +147,8 @@ TEST_F(GlCompare, OverlayCoversTheSamePixels) {
             }
     BitmapFont font;
     ASSERT_TRUE(font.build(sheet->image));
-    for (RenderDevice* device : {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
+    for (RenderDevice* device :
+         {static_cast<RenderDevice*>(&gl), static_cast<RenderDevice*>(&soft)}) {
         for (int i = 0; i < 3; ++i) device->clear(CLEAR_COLOUR | CLEAR_DEPTH);
         device->beginFrame();
         Overlay o(*device, &font);
@@ -170,10 +178,12 @@ TEST_F(GlCompare, MissingGeometryIsSeen) {
     gl.clear(kBackground);
     gl.present();
     soft.clear(kBackground);
-    drawPolygon(soft, {vertex(100, 100, 0xFFFFFF), vertex(110, 100, 0xFFFFFF), vertex(110, 110, 0xFFFFFF)});
-    const gltest::Difference d = gltest::compare(gltest::readBack(gl), gltest::readBack(soft), kBackground);
+    drawPolygon(
+        soft, {vertex(100, 100, 0xFFFFFF), vertex(110, 100, 0xFFFFFF), vertex(110, 110, 0xFFFFFF)});
+    const gltest::Difference d =
+        gltest::compare(gltest::readBack(gl), gltest::readBack(soft), kBackground);
     EXPECT_GT(d.missingRegions, 0);
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

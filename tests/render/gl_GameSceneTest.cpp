@@ -41,8 +41,10 @@ gltest::Frame shrink(const gltest::Frame& f, int scale) {
             for (int c = 0; c < 3; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < scale; ++dy)
-                    for (int dx = 0; dx < scale; ++dx) sum += f.at(x * scale + dx, y * scale + dy)[c];
-                out.rgb[(std::size_t(y) * out.width + x) * 3 + c] = std::uint8_t(sum / (scale * scale));
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += f.at(x * scale + dx, y * scale + dy)[c];
+                out.rgb[(std::size_t(y) * out.width + x) * 3 + c] =
+                    std::uint8_t(sum / (scale * scale));
             }
     return out;
 }
@@ -58,10 +60,10 @@ protected:
 
     gltest::Frame shot(const std::string& renderer, const std::string& extra) {
         const fs::path png = dir / (renderer + ".png");
-        const std::string command = std::string(TESSARY_BINARY_DIR) + "/tessary --headless --step 16 " +
-                                    extra + " --renderer " + renderer + " --data " +
-                                    TESSARY_BINARY_DIR + " --screenshot " + png.string() + " >" +
-                                    (dir / "log.txt").string() + " 2>&1";
+        const std::string command = std::string(TESSARY_BINARY_DIR) +
+                                    "/tessary --headless --step 16 " + extra + " --renderer " +
+                                    renderer + " --data " + TESSARY_BINARY_DIR + " --screenshot " +
+                                    png.string() + " >" + (dir / "log.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         gltest::Frame frame;
@@ -79,11 +81,13 @@ TEST_F(GlGameScene, BothBackEndsShowTheSameFrames) {
     const struct {
         std::string options;
         bool scaled;
-    } scenes[] = {{"--frames 20", true}, {"--frames 40 --input " + (dir / "keys.txt").string(), false}};
+    } scenes[] = {{"--frames 20", true},
+                  {"--frames 40 --input " + (dir / "keys.txt").string(), false}};
     for (const auto& scene : scenes) {
         const auto soft = shot("soft", scene.options);
         ASSERT_EQ(soft.width, 640);
-        std::vector<std::pair<std::string, gltest::Frame>> pictures{{"gl", shot("gl", scene.options)}};
+        std::vector<std::pair<std::string, gltest::Frame>> pictures{
+            {"gl", shot("gl", scene.options)}};
         if (scene.scaled) {
             const auto scaled = shot("gl", scene.options + " --scale 2");
             ASSERT_EQ(scaled.width, 1280);
@@ -129,5 +133,5 @@ TEST_F(GlGameScene, WithoutOpenGLAutoFallsBackAndGlFails) {
     EXPECT_EQ(std::count(glErr.begin(), glErr.end(), '\n'), 1) << glErr;
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -18,7 +18,7 @@ TEST(GlHub, FallsBackOnlyForNoName) {
         const char* name;
         const char* line;
         D3D8Failure failure;
-        const char* expected; // renderer name, or null for none
+        const char* expected;  // renderer name, or null for none
     } cases[] = {
         {nullptr, "Window 640 360 16", D3D8Failure::None, "gl"},
         {nullptr, "Window 640 360 16", D3D8Failure::Create, "soft"},
@@ -102,5 +102,5 @@ TEST(GlHub, AutomaticChoicePrefersSoftwareOverASoftwareDriver) {
     }
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -37,8 +37,10 @@ protected:
     // Draws a triangle fan over a 40 x 40 square at x and reads the pixel at its middle.
     std::array<int, 3> drawSquare(bool clockwise) {
         const std::uint32_t green = 0xFF00FF00;
-        Vertex square[4] = {{100, 100, 0.5f, 1, green, 0, 0}, {140, 100, 0.5f, 1, green, 1, 0},
-                            {140, 140, 0.5f, 1, green, 1, 1}, {100, 140, 0.5f, 1, green, 0, 1}};
+        Vertex square[4] = {{100, 100, 0.5f, 1, green, 0, 0},
+                            {140, 100, 0.5f, 1, green, 1, 0},
+                            {140, 140, 0.5f, 1, green, 1, 1},
+                            {100, 140, 0.5f, 1, green, 0, 1}};
         if (!clockwise) std::swap(square[1], square[3]);
         device->clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->beginScene();
@@ -83,9 +85,8 @@ TEST_F(GlLayer, CullModesFollowScreenWinding) {
     const struct {
         std::uint32_t mode;
         std::array<int, 3> clockwise, counterClockwise;
-    } cases[] = {{D3DCULL_NONE, drawn, drawn},
-                 {D3DCULL_CCW, drawn, culled},
-                 {D3DCULL_CW, culled, drawn}};
+    } cases[] = {
+        {D3DCULL_NONE, drawn, drawn}, {D3DCULL_CCW, drawn, culled}, {D3DCULL_CW, culled, drawn}};
     for (const auto& c : cases) {
         device->setRenderState(D3DRenderState::CullMode, c.mode);
         EXPECT_EQ(drawSquare(true), c.clockwise) << c.mode;
@@ -93,5 +94,5 @@ TEST_F(GlLayer, CullModesFollowScreenWinding) {
     }
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -80,7 +80,7 @@ TEST(GlInitialise, DepthFormatIsTheFirstThatMatches) {
     {
         D3DRenderer renderer;
         ASSERT_EQ(renderer.initialise(kLine, window.get()), 0);
-        EXPECT_EQ(renderer.depthFormat(), D3DFormat::D24S8); // no 32-bit integer depth in GL 3.3
+        EXPECT_EQ(renderer.depthFormat(), D3DFormat::D24S8);  // no 32-bit integer depth in GL 3.3
     }
     const struct {
         bool (*accepts)(D3DFormat);
@@ -97,10 +97,12 @@ TEST(GlInitialise, DepthFormatIsTheFirstThatMatches) {
         // The chosen depth buffer works: the nearer of two overlapping polygons wins.
         renderer.clear(0x03000000);
         renderer.beginFrame();
-        drawPolygon(renderer, {vertex(10, 10, 0xFF0000, 0, 0, 0.2f), vertex(100, 10, 0xFF0000, 0, 0, 0.2f),
-                               vertex(100, 100, 0xFF0000, 0, 0, 0.2f)});
-        drawPolygon(renderer, {vertex(10, 10, 0x00FF00, 0, 0, 0.6f), vertex(100, 10, 0x00FF00, 0, 0, 0.6f),
-                               vertex(100, 100, 0x00FF00, 0, 0, 0.6f)});
+        drawPolygon(renderer,
+                    {vertex(10, 10, 0xFF0000, 0, 0, 0.2f), vertex(100, 10, 0xFF0000, 0, 0, 0.2f),
+                     vertex(100, 100, 0xFF0000, 0, 0, 0.2f)});
+        drawPolygon(renderer,
+                    {vertex(10, 10, 0x00FF00, 0, 0, 0.6f), vertex(100, 10, 0x00FF00, 0, 0, 0.6f),
+                     vertex(100, 100, 0x00FF00, 0, 0, 0.6f)});
         renderer.endFrame();
         renderer.present();
         EXPECT_EQ(readBack(renderer).at(80, 30), (std::array<int, 3>{255, 0, 0}));
@@ -113,7 +115,8 @@ TEST_F(GlRenderer, ClearGivesGreyAtFarDepth) {
     ASSERT_EQ(f.width, 640);
     ASSERT_EQ(f.height, 360);
     for (int y = 0; y < f.height; y += 7)
-        for (int x = 0; x < f.width; x += 7) ASSERT_EQ(f.at(x, y), (std::array<int, 3>{128, 128, 128}));
+        for (int x = 0; x < f.width; x += 7)
+            ASSERT_EQ(f.at(x, y), (std::array<int, 3>{128, 128, 128}));
     // Depth was reset to 1.0: a polygon at the far plane still shows.
     frame([&] {
         drawPolygon(renderer, {vertex(0, 0, 0xFF, 0, 0, 1.0f), vertex(50, 0, 0xFF, 0, 0, 1.0f),
@@ -145,18 +148,23 @@ TEST_F(GlRenderer, FanOfNVerticesFillsTheWholePolygon) {
 }
 
 TEST_F(GlRenderer, TexturingRules) {
-    const TextureHandle red = gltest::makeTexture(renderer, 4, 4, [](int, int) { return 0xFF0000u; });
+    const TextureHandle red =
+        gltest::makeTexture(renderer, 4, 4, [](int, int) { return 0xFF0000u; });
     ASSERT_EQ(red, 1);
     const auto quad = [](float x, std::uint32_t colour) {
-        return std::vector<ScreenVertex>{vertex(x, 10, colour, 0, 0), vertex(x + 50, 10, colour, 1, 0),
-                                         vertex(x + 50, 60, colour, 1, 1), vertex(x, 60, colour, 0, 1)};
+        return std::vector<ScreenVertex>{
+            vertex(x, 10, colour, 0, 0), vertex(x + 50, 10, colour, 1, 0),
+            vertex(x + 50, 60, colour, 1, 1), vertex(x, 60, colour, 0, 1)};
     };
-    frame([&] {
-        drawPolygon(renderer, quad(0, 0xFF808080), 0, red);              // modulated by grey
-        drawPolygon(renderer, quad(100, 0xFF00FF00), 0, 0);              // untextured after textured
-        drawPolygon(renderer, quad(200, 0xFF202020), PF_TEXTURE_ONLY, red); // texels unmodulated
-        drawPolygon(renderer, quad(300, 0xFF0000FF), PF_TEXTURE_ONLY, 0);  // nothing to show
-    }, 0x03000000);
+    frame(
+        [&] {
+            drawPolygon(renderer, quad(0, 0xFF808080), 0, red);  // modulated by grey
+            drawPolygon(renderer, quad(100, 0xFF00FF00), 0, 0);  // untextured after textured
+            drawPolygon(renderer, quad(200, 0xFF202020), PF_TEXTURE_ONLY,
+                        red);                                                  // texels unmodulated
+            drawPolygon(renderer, quad(300, 0xFF0000FF), PF_TEXTURE_ONLY, 0);  // nothing to show
+        },
+        0x03000000);
     const auto f = readBack(renderer);
     const auto modulated = f.at(25, 35);
     EXPECT_NEAR(modulated[0], 128, 2);
@@ -169,11 +177,15 @@ TEST_F(GlRenderer, TexturingRules) {
 // Vertices may lie up to the frame's last half pixel; there the polygon keeps its colours
 // (clipping at the picture's edge once turned screen-space colours black).
 TEST_F(GlRenderer, PolygonsReachingTheFrameEdgeKeepTheirColours) {
-    const auto v = [](float x, float y, std::uint32_t c, float rhw) { return vertex(x, y, c, 0, 0, 0.95f, rhw); };
+    const auto v = [](float x, float y, std::uint32_t c, float rhw) {
+        return vertex(x, y, c, 0, 0, 0.95f, rhw);
+    };
     frame([&] {
-        drawPolygon(renderer, {v(591.3f, 0.499f, 0xC04020, 0.155f), v(562.5f, 0.499f, 0xC04020, 0.151f),
-                               v(546.5f, 354.9f, 0xC04020, 0.141f), v(566.9f, 359.501f, 0xC04020, 0.144f),
-                               v(639.501f, 359.501f, 0xC04020, 0.154f), v(639.501f, 315.1f, 0xC04020, 0.155f)});
+        drawPolygon(
+            renderer,
+            {v(591.3f, 0.499f, 0xC04020, 0.155f), v(562.5f, 0.499f, 0xC04020, 0.151f),
+             v(546.5f, 354.9f, 0xC04020, 0.141f), v(566.9f, 359.501f, 0xC04020, 0.144f),
+             v(639.501f, 359.501f, 0xC04020, 0.154f), v(639.501f, 315.1f, 0xC04020, 0.155f)});
         drawPolygon(renderer, {v(639.9f, 0.2f, 0x20C040, 1.0f), v(600, 0.2f, 0x20C040, 1.0f),
                                v(639.9f, 300, 0x20C040, 1.0f)});
     });
@@ -191,7 +203,7 @@ TEST_F(GlRenderer, TextureTableHands2047Handles) {
         handles.push_back(gltest::makeTexture(renderer, 1, 1, [](int, int) { return 0u; }));
     for (int i = 0; i < 2047; ++i) ASSERT_EQ(handles[i], i + 1);
     EXPECT_EQ(handles[2047], 0);
-    TextureImage bad; // no pixels
+    TextureImage bad;  // no pixels
     bad.width = 4;
     bad.height = 4;
     EXPECT_EQ(renderer.createTexture(bad), 0);
@@ -199,17 +211,18 @@ TEST_F(GlRenderer, TextureTableHands2047Handles) {
 
 // Many small polygons with a few texture switches: same picture, far fewer GL draws.
 TEST_F(GlRenderer, BatchingKeepsThePicture) {
-    const TextureHandle a = gltest::makeTexture(renderer, 8, 8, [](int x, int y) {
-        return (x + y) % 2 ? 0xFFFFFFu : 0x4060A0u;
-    });
-    const TextureHandle b = gltest::makeTexture(renderer, 8, 8, [](int x, int) { return x * 0x200000u; });
+    const TextureHandle a = gltest::makeTexture(
+        renderer, 8, 8, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0x4060A0u; });
+    const TextureHandle b =
+        gltest::makeTexture(renderer, 8, 8, [](int x, int) { return x * 0x200000u; });
     const auto scene = [&] {
         for (int i = 0; i < 200; ++i) {
             const float x = float(i % 20) * 30 + 10, y = float(i / 20) * 30 + 10;
             const TextureHandle t = i < 60 ? a : (i < 120 ? 0 : b);
             const std::uint32_t c = 0xFF000000u | std::uint32_t(i * 0x010305);
-            drawPolygon(renderer, {vertex(x, y, c, 0, 0, 0.1f + i * 0.001f), vertex(x + 40, y, c, 1, 0),
-                                   vertex(x + 40, y + 40, c, 1, 1), vertex(x, y + 40, c, 0, 1)},
+            drawPolygon(renderer,
+                        {vertex(x, y, c, 0, 0, 0.1f + i * 0.001f), vertex(x + 40, y, c, 1, 0),
+                         vertex(x + 40, y + 40, c, 1, 1), vertex(x, y + 40, c, 0, 1)},
                         0, t);
         }
     };
@@ -237,8 +250,8 @@ TEST(GlScaled, BackBufferTakesTheWindowsPixels) {
     ASSERT_EQ(renderer.initialise(kLine, window.get()), 0);
     renderer.clear(0x03000000);
     renderer.beginFrame();
-    drawPolygon(renderer, {vertex(0, 0, 0xFFFFFF), vertex(320, 0, 0xFFFFFF), vertex(320, 180, 0xFFFFFF),
-                           vertex(0, 180, 0xFFFFFF)});
+    drawPolygon(renderer, {vertex(0, 0, 0xFFFFFF), vertex(320, 0, 0xFFFFFF),
+                           vertex(320, 180, 0xFFFFFF), vertex(0, 180, 0xFFFFFF)});
     renderer.endFrame();
     renderer.present();
     const auto f = readBack(renderer);
@@ -251,5 +264,5 @@ TEST(GlScaled, BackBufferTakesTheWindowsPixels) {
     EXPECT_EQ(f.at(100, 360), (std::array<int, 3>{0, 0, 0}));
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -85,16 +85,18 @@ TextureHandle makeTexture(RenderDevice& device, int width, int height, Fill fill
 // background colour) and the other shows background, i.e. missing geometry.
 struct Difference {
     double meanAbs[3] = {0, 0, 0};
-    int missingRegions = 0; // 3 x 3 blocks covered in one picture and empty in the other
+    int missingRegions = 0;  // 3 x 3 blocks covered in one picture and empty in the other
     // 4 x 4 blocks whose average colours lie more than 64 apart (mean over the channels):
     // texture filtering and edges average out, a missing or misplaced object does not.
     int blocksApart = 0;
     int blocks = 0;
 };
 
-inline Difference compare(const gltest::Frame& a, const gltest::Frame& b, std::uint32_t background) {
+inline Difference compare(const gltest::Frame& a, const gltest::Frame& b,
+                          std::uint32_t background) {
     Difference d;
-    const int bg[3] = {int(background >> 16 & 0xFF), int(background >> 8 & 0xFF), int(background & 0xFF)};
+    const int bg[3] = {int(background >> 16 & 0xFF), int(background >> 8 & 0xFF),
+                       int(background & 0xFF)};
     auto empty = [&](const gltest::Frame& f, int x, int y) {
         const auto p = f.at(x, y);
         for (int c = 0; c < 3; ++c)
@@ -117,7 +119,8 @@ inline Difference compare(const gltest::Frame& a, const gltest::Frame& b, std::u
                     const auto pa = a.at(x, y), pb = b.at(x, y);
                     for (int c = 0; c < 3; ++c) sums[c] += pa[c] - pb[c];
                 }
-            const int apart = (std::abs(sums[0]) + std::abs(sums[1]) + std::abs(sums[2])) / (16 * 3);
+            const int apart =
+                (std::abs(sums[0]) + std::abs(sums[1]) + std::abs(sums[2])) / (16 * 3);
             d.blocksApart += apart > 64;
             ++d.blocks;
         }
@@ -132,4 +135,4 @@ inline Difference compare(const gltest::Frame& a, const gltest::Frame& b, std::u
     return d;
 }
 
-} // namespace tessary::gltest
+}  // namespace tessary::gltest

@@ -12,23 +12,25 @@ using namespace rastertest;
 
 // Whatever the vertices hold (NaN, infinities, huge values, points outside the frame), the
 // rasteriser writes only inside its buffers: guard zones around them stay untouched.
-TEST(RasterBounds, GarbageVerticesNeverWriteOutsideTheBuffers)
-{
+TEST(RasterBounds, GarbageVerticesNeverWriteOutsideTheBuffers) {
     constexpr int W = 40, H = 24, kGuard = 64;
     constexpr std::uint16_t kMark = 0xA5A5;
     constexpr std::size_t kSize = W * H + kRasterPadding;
     std::vector<std::uint16_t> colour(kSize + 2 * kGuard, kMark), depth(kSize + 2 * kGuard, kMark);
     const RasterSurface surface{colour.data() + kGuard, depth.data() + kGuard, W, H, W, 0x3FFF00};
 
-    Image tile(256, 256, [](int x, int y) { return static_cast<std::uint32_t>(x * 977 + y * 131); });
+    Image tile(256, 256,
+               [](int x, int y) { return static_cast<std::uint32_t>(x * 977 + y * 131); });
     SoftRasterTarget holder;
     const SoftTexture* texture = holder.texture(holder.createTexture(tile.image));
     ASSERT_NE(texture, nullptr);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::array<float, 12> xs = {nan, inf, -inf, -1e9f, -5.0f, -0.5f, 0.0f, 20.3f, W - 0.001f, W, W + 3.0f, 1e9f};
-    const std::array<float, 12> ys = {nan, inf, -inf, -1e9f, -5.0f, -0.5f, 0.0f, 11.7f, H - 0.001f, H, H + 3.0f, 1e9f};
+    const std::array<float, 12> xs = {nan,  inf,   -inf,       -1e9f, -5.0f,    -0.5f,
+                                      0.0f, 20.3f, W - 0.001f, W,     W + 3.0f, 1e9f};
+    const std::array<float, 12> ys = {nan,  inf,   -inf,       -1e9f, -5.0f,    -0.5f,
+                                      0.0f, 11.7f, H - 0.001f, H,     H + 3.0f, 1e9f};
     const std::array<float, 8> zs = {nan, -1e30f, -1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 1e30f};
     const std::array<float, 7> rhws = {0.0f, -1.0f, nan, 1e-30f, 1.0f, 1e30f, inf};
     const std::array<float, 6> uvs = {nan, -1e9f, 0.0f, 1.0f, 40.0f, 1e9f};
@@ -42,8 +44,7 @@ TEST(RasterBounds, GarbageVerticesNeverWriteOutsideTheBuffers)
             verts.push_back(ScreenVertex{pick(xs), pick(ys), pick(zs), pick(rhws),
                                          static_cast<std::uint32_t>(rng()), pick(uvs), pick(uvs)});
         std::vector<const ScreenVertex*> ptrs;
-        for (const ScreenVertex& v : verts)
-            ptrs.push_back(&v);
+        for (const ScreenVertex& v : verts) ptrs.push_back(&v);
         const std::uint32_t flags = static_cast<std::uint32_t>(rng()) & 0x760000;
         softraster::fillPolygon(surface, ptrs.data(), n, static_cast<std::uint32_t>(n) | flags,
                                 rng() % 2 ? texture : nullptr);
@@ -62,5 +63,5 @@ TEST(RasterBounds, GarbageVerticesNeverWriteOutsideTheBuffers)
     }
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -12,28 +12,25 @@ using namespace rastertest;
 constexpr std::uint16_t kRed = 0x7C00;
 
 // Rows and columns touched by a polygon, read off the colour buffer (cleared to black).
-std::pair<int, int> rowSpan(const SoftRasterTarget& t)
-{
+std::pair<int, int> rowSpan(const SoftRasterTarget& t) {
     int first = -1, last = -1;
     for (int y = 0; y < t.height(); ++y)
         for (int x = 0; x < t.width(); ++x)
             if (at(t, x, y) != 0) {
-                if (first < 0)
-                    first = y;
+                if (first < 0) first = y;
                 last = y;
             }
     return {first, last};
 }
 
-TEST(RasterFill, TopRowInBottomRowOut)
-{
+TEST(RasterFill, TopRowInBottomRowOut) {
     struct Case {
         float top, bottom;
-        int firstRow, lastRow; // -1: nothing drawn
+        int firstRow, lastRow;  // -1: nothing drawn
     } cases[] = {
         {2.0f, 6.0f, 2, 5},
-        {2.9f, 6.9f, 2, 5},  // rows are trunc(y)
-        {2.0f, 2.9f, -1, -1}, // less than one row: nothing
+        {2.9f, 6.9f, 2, 5},    // rows are trunc(y)
+        {2.0f, 2.9f, -1, -1},  // less than one row: nothing
         {0.0f, 15.5f, 0, 14},
     };
     for (const Case& c : cases) {
@@ -45,26 +42,35 @@ TEST(RasterFill, TopRowInBottomRowOut)
     }
 }
 
-TEST(RasterFill, SharedHorizontalEdgeBelongsToTheLowerPolygon)
-{
+TEST(RasterFill, SharedHorizontalEdgeBelongsToTheLowerPolygon) {
     SoftRasterTarget t;
     prepare(t, 16, 16);
     // Lower first, then upper: the upper polygon must not write the shared row 6.
-    draw(t, {sv(2, 6.5f, 0x0000FF), sv(12, 6.5f, 0x0000FF), sv(12, 11, 0x0000FF), sv(2, 11, 0x0000FF)},
+    draw(t,
+         {sv(2, 6.5f, 0x0000FF), sv(12, 6.5f, 0x0000FF), sv(12, 11, 0x0000FF), sv(2, 11, 0x0000FF)},
          PF_NO_ZTEST);
-    draw(t, {sv(2, 1, 0xFF0000), sv(12, 1, 0xFF0000), sv(12, 6.5f, 0xFF0000), sv(2, 6.5f, 0xFF0000)},
+    draw(t,
+         {sv(2, 1, 0xFF0000), sv(12, 1, 0xFF0000), sv(12, 6.5f, 0xFF0000), sv(2, 6.5f, 0xFF0000)},
          PF_NO_ZTEST);
-    for (int y = 1; y < 11; ++y)
-        EXPECT_EQ(at(t, 7, y), y < 6 ? kRed : 0x001F) << "row " << y;
+    for (int y = 1; y < 11; ++y) EXPECT_EQ(at(t, 7, y), y < 6 ? kRed : 0x001F) << "row " << y;
 }
 
-TEST(RasterFill, SharedVerticalEdgeColumnIsDrawnByBoth)
-{
+TEST(RasterFill, SharedVerticalEdgeColumnIsDrawnByBoth) {
     for (const bool leftFirst : {true, false}) {
         SoftRasterTarget t;
         prepare(t, 16, 16);
-        auto left = [&] { draw(t, {sv(1, 1, 0xFF0000), sv(6.5f, 1, 0xFF0000), sv(6.5f, 9, 0xFF0000), sv(1, 9, 0xFF0000)}, PF_NO_ZTEST); };
-        auto right = [&] { draw(t, {sv(6.5f, 1, 0x0000FF), sv(12, 1, 0x0000FF), sv(12, 9, 0x0000FF), sv(6.5f, 9, 0x0000FF)}, PF_NO_ZTEST); };
+        auto left = [&] {
+            draw(t,
+                 {sv(1, 1, 0xFF0000), sv(6.5f, 1, 0xFF0000), sv(6.5f, 9, 0xFF0000),
+                  sv(1, 9, 0xFF0000)},
+                 PF_NO_ZTEST);
+        };
+        auto right = [&] {
+            draw(t,
+                 {sv(6.5f, 1, 0x0000FF), sv(12, 1, 0x0000FF), sv(12, 9, 0x0000FF),
+                  sv(6.5f, 9, 0x0000FF)},
+                 PF_NO_ZTEST);
+        };
         leftFirst ? (left(), right()) : (right(), left());
         EXPECT_EQ(at(t, 6, 4), leftFirst ? 0x001F : kRed);
         EXPECT_EQ(at(t, 5, 4), kRed);
@@ -74,8 +80,7 @@ TEST(RasterFill, SharedVerticalEdgeColumnIsDrawnByBoth)
 
 // A quadrilateral split into two triangles along either diagonal covers exactly the pixels of
 // the whole quadrilateral: no gaps along the shared edge.
-TEST(RasterFill, TrianglesCoverTheirQuadrilateralWithoutGaps)
-{
+TEST(RasterFill, TrianglesCoverTheirQuadrilateralWithoutGaps) {
     const ScreenVertex q[4] = {sv(3.3f, 1.7f, 0xFF0000), sv(27.6f, 4.2f, 0xFF0000),
                                sv(22.1f, 28.9f, 0xFF0000), sv(1.2f, 21.4f, 0xFF0000)};
     SoftRasterTarget whole;
@@ -90,8 +95,7 @@ TEST(RasterFill, TrianglesCoverTheirQuadrilateralWithoutGaps)
     }
 }
 
-TEST(RasterFill, UniformColourIsDrawnAsFlatOrTextureOnly)
-{
+TEST(RasterFill, UniformColourIsDrawnAsFlatOrTextureOnly) {
     Image img(8, 8, [](int x, int y) { return ((x ^ y) & 1) ? 0xF0A040u : 0x3060C0u; });
     struct Case {
         std::uint32_t colour;
@@ -100,7 +104,7 @@ TEST(RasterFill, UniformColourIsDrawnAsFlatOrTextureOnly)
     } cases[] = {
         {0xFF3366CC, false, PF_FLAT},
         {0x00FFFFFF, false, PF_FLAT},
-        {0x80FFFFFF, true, PF_TEXTURE_ONLY}, // alpha is not part of "white"
+        {0x80FFFFFF, true, PF_TEXTURE_ONLY},  // alpha is not part of "white"
         {0xFF3366CC, true, PF_FLAT},
     };
     for (const Case& c : cases) {
@@ -119,8 +123,7 @@ TEST(RasterFill, UniformColourIsDrawnAsFlatOrTextureOnly)
     }
 }
 
-TEST(RasterFill, TextureOnlyNeedsATextureAndExcludesFlat)
-{
+TEST(RasterFill, TextureOnlyNeedsATextureAndExcludesFlat) {
     Image img(4, 4, [](int, int) { return 0xFFFFFFu; });
     SoftRasterTarget t;
     prepare(t, 16, 16);
@@ -132,17 +135,16 @@ TEST(RasterFill, TextureOnlyNeedsATextureAndExcludesFlat)
     EXPECT_EQ(at(t, 8, 4), 0x7FFF);
 }
 
-TEST(RasterFill, DepthOptions)
-{
+TEST(RasterFill, DepthOptions) {
     // A near polygon drawn first, then a far one over it, with the flags given to each.
     struct Case {
         std::uint32_t nearFlags, farFlags;
         std::uint16_t expected;
         bool depthUnchangedByNear;
     } cases[] = {
-        {0, 0, kRed, false},                  // far fails the test
-        {PF_NO_ZWRITE, 0, 0x001F, true},      // near left no depth: far overwrites
-        {0, PF_NO_ZTEST, 0x001F, false},      // far ignores the test
+        {0, 0, kRed, false},              // far fails the test
+        {PF_NO_ZWRITE, 0, 0x001F, true},  // near left no depth: far overwrites
+        {0, PF_NO_ZTEST, 0x001F, false},  // far ignores the test
         {PF_NO_ZTEST | PF_NO_ZWRITE, 0, 0x001F, true},
     };
     for (const Case& c : cases) {
@@ -158,8 +160,7 @@ TEST(RasterFill, DepthOptions)
     }
 }
 
-TEST(RasterFill, VertexCountsOutsideThreeToThirtyOneAreRefused)
-{
+TEST(RasterFill, VertexCountsOutsideThreeToThirtyOneAreRefused) {
     for (const int n : {0, 1, 2, 3, 31, 32}) {
         // n points on a convex arc, top vertex first.
         ScreenVertex ring[32];
@@ -181,15 +182,13 @@ class LineRecorder : public SoftRasterTarget {
 public:
     std::vector<std::pair<const ScreenVertex*, const ScreenVertex*>> lines;
     std::vector<std::uint32_t> modes;
-    void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override
-    {
+    void drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) override {
         lines.emplace_back(a, b);
         modes.push_back(mode);
     }
 };
 
-TEST(RasterFill, WireframeDrawsTheClosedOutlineThroughDrawLine)
-{
+TEST(RasterFill, WireframeDrawsTheClosedOutlineThroughDrawLine) {
     for (const int n : {3, 5}) {
         LineRecorder t;
         prepare(t, 16, 16);
@@ -202,21 +201,19 @@ TEST(RasterFill, WireframeDrawsTheClosedOutlineThroughDrawLine)
             EXPECT_EQ(t.lines[i].second, ptrs[(i + n - 1) % n]);
             EXPECT_EQ(t.modes[i], 0xFFFFu);
         }
-        EXPECT_EQ(rowSpan(t).first, -1); // nothing filled
+        EXPECT_EQ(rowSpan(t).first, -1);  // nothing filled
     }
 }
 
-TEST(RasterLine, OnePixelPerRowEndingInTheSecondColour)
-{
+TEST(RasterLine, OnePixelPerRowEndingInTheSecondColour) {
     SoftRasterTarget t;
     prepare(t, 16, 16);
     const ScreenVertex a = sv(3.5f, 12.2f, 0x0000FF, 0.5f);
     const ScreenVertex b = sv(3.5f, 2.7f, 0xFF0000, 0.5f);
-    t.drawLine(&a, &b, 0); // drawn from the upper end whatever the order
+    t.drawLine(&a, &b, 0);  // drawn from the upper end whatever the order
     for (int y = 0; y < 16; ++y) {
         int count = 0;
-        for (int x = 0; x < 16; ++x)
-            count += at(t, x, y) != 0;
+        for (int x = 0; x < 16; ++x) count += at(t, x, y) != 0;
         EXPECT_EQ(count, y >= 2 && y <= 12 ? 1 : 0) << "row " << y;
     }
     // Colour steps once before the first pixel, so the last row shows the lower end's colour.
@@ -224,8 +221,7 @@ TEST(RasterLine, OnePixelPerRowEndingInTheSecondColour)
     EXPECT_NE(at(t, 3, 2), kRed);
 }
 
-TEST(RasterLine, StaysInsideTheFrameWhenRoundingCarriesPastAnEdge)
-{
+TEST(RasterLine, StaysInsideTheFrameWhenRoundingCarriesPastAnEdge) {
     SoftRasterTarget t;
     prepare(t, 8, 8);
     // The 24.8 column step of this line would carry the second row to column -1.
@@ -237,17 +233,15 @@ TEST(RasterLine, StaysInsideTheFrameWhenRoundingCarriesPastAnEdge)
     EXPECT_EQ(at(t, 7, 0), 0);
 }
 
-TEST(RasterFixedPoint, XRoundsToNearestEvenAndDepthTruncates)
-{
+TEST(RasterFixedPoint, XRoundsToNearestEvenAndDepthTruncates) {
     const std::pair<float, std::int32_t> xs[] = {
-        {0.0f, 0}, {1.0f, 256}, {0.5f / 256, 0}, {1.5f / 256, 2}, {2.5f / 256, 2},
-        {639.75f, 163776}, {3.3f, 845}};
-    for (const auto& [x, fixed] : xs)
-        EXPECT_EQ(softraster::fixX(x), fixed) << x;
+        {0.0f, 0},       {1.0f, 256},       {0.5f / 256, 0}, {1.5f / 256, 2},
+        {2.5f / 256, 2}, {639.75f, 163776}, {3.3f, 845}};
+    for (const auto& [x, fixed] : xs) EXPECT_EQ(softraster::fixX(x), fixed) << x;
     EXPECT_EQ(softraster::fixDepth(0.0f), 128);
     EXPECT_EQ(softraster::fixDepth(1.0f), 4194432);
     EXPECT_EQ(softraster::fixDepth(0.5f), 2097280);
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -19,17 +19,14 @@ namespace {
 
 using namespace rastertest;
 
-std::string goldenPath(const std::string& name)
-{
+std::string goldenPath(const std::string& name) {
     return std::string(TESSARY_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
 }
 
-bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height)
-{
+bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGB;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
@@ -39,8 +36,7 @@ bool readPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width
     return ok;
 }
 
-void expectGolden(RenderDevice& device, const std::string& name)
-{
+void expectGolden(RenderDevice& device, const std::string& name) {
     device.endFrame();
     device.present();
     std::vector<std::uint8_t> rgb;
@@ -58,19 +54,16 @@ void expectGolden(RenderDevice& device, const std::string& name)
     int differing = 0, first = -1;
     for (std::size_t i = 0; i < rgb.size(); i += 3)
         if (rgb[i] != golden[i] || rgb[i + 1] != golden[i + 1] || rgb[i + 2] != golden[i + 2]) {
-            if (first < 0)
-                first = static_cast<int>(i / 3);
+            if (first < 0) first = static_cast<int>(i / 3);
             ++differing;
         }
     EXPECT_EQ(differing, 0) << name << ": first at x " << first % w << ", y " << first / w;
 }
 
 // A 32 x 32 texture: a coloured checker with a gradient, and a dark border.
-Image checker()
-{
+Image checker() {
     return Image(32, 32, [](int x, int y) -> std::uint32_t {
-        if (x == 0 || y == 0 || x == 31 || y == 31)
-            return 0x202020;
+        if (x == 0 || y == 0 || x == 31 || y == 31) return 0x202020;
         const bool odd = ((x >> 3) ^ (y >> 3)) & 1;
         return odd ? 0xF0D020u : static_cast<std::uint32_t>(0x2040C0 + (x * 4 << 8) + y * 3);
     });
@@ -79,8 +72,7 @@ Image checker()
 // Every span loop: rows of texturing and colour mode, columns of depth options. Each cell is
 // a quadrilateral receding to the right (depth 0.2 .. 0.8) over a background at depth 0.5,
 // followed by a grey triangle at depth 0.45 that only shows where the cell left no nearer depth.
-TEST(RasterGolden, EverySpanLoop)
-{
+TEST(RasterGolden, EverySpanLoop) {
     SoftRenderer r(nullptr);
     ASSERT_TRUE(r.setSize(256, 200));
     r.clear(0x03808080);
@@ -90,10 +82,14 @@ TEST(RasterGolden, EverySpanLoop)
     const struct {
         bool textured;
         std::uint32_t flags;
-    } rows[8] = {{false, 0},           {false, PF_FLAT},
-                 {true, 0},            {true, PF_FLAT},
-                 {true, PF_TEXTURE_ONLY}, {true, PF_AFFINE},
-                 {true, PF_AFFINE | PF_FLAT}, {true, PF_AFFINE | PF_TEXTURE_ONLY}};
+    } rows[8] = {{false, 0},
+                 {false, PF_FLAT},
+                 {true, 0},
+                 {true, PF_FLAT},
+                 {true, PF_TEXTURE_ONLY},
+                 {true, PF_AFFINE},
+                 {true, PF_AFFINE | PF_FLAT},
+                 {true, PF_AFFINE | PF_TEXTURE_ONLY}};
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 4; ++col) {
             const float x0 = col * 64.0f + 1.5f, x1 = x0 + 61.0f;
@@ -114,8 +110,7 @@ TEST(RasterGolden, EverySpanLoop)
 
 // The whole path from world space: a view with its clipper in front of the rasteriser, a
 // textured cube cut by the near plane, a tiled ground, a wireframe pentagon.
-TEST(RasterGolden, ClippedSceneThroughTheView)
-{
+TEST(RasterGolden, ClippedSceneThroughTheView) {
     SoftRenderer r(nullptr);
     ASSERT_TRUE(r.setSize(160, 90));
     Image img = checker();
@@ -132,7 +127,7 @@ TEST(RasterGolden, ClippedSceneThroughTheView)
     view.setFov(1.3f);
     view.setDepthRange(1.0f, 60.0f);
     Matrix camera = Matrix::identity();
-    camera.m[3][1] = 2.0f; // eye 2 units above the ground
+    camera.m[3][1] = 2.0f;  // eye 2 units above the ground
     view.setTransform(camera);
 
     // Three frames, so the depth bias and halves move as in the game.
@@ -156,16 +151,15 @@ TEST(RasterGolden, ClippedSceneThroughTheView)
             for (int i = 0; i < 6; ++i) {
                 const ClipPlane& pl = view.plane(i);
                 c.distance[i] = pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d;
-                if (c.distance[i] > 0.0f)
-                    c.outcode |= 1u << i;
+                if (c.distance[i] > 0.0f) c.outcode |= 1u << i;
             }
             return c;
         };
-        auto submit = [&](std::initializer_list<ClipVertex> poly, std::uint32_t flags, TextureHandle t) {
+        auto submit = [&](std::initializer_list<ClipVertex> poly, std::uint32_t flags,
+                          TextureHandle t) {
             std::vector<ClipVertex> copy(poly);
             std::vector<ClipVertex*> ptrs;
-            for (ClipVertex& c : copy)
-                ptrs.push_back(&c);
+            for (ClipVertex& c : copy) ptrs.push_back(&c);
             view.submitPolygon(ptrs.data(), static_cast<std::uint32_t>(ptrs.size()) | flags, t);
         };
 
@@ -179,7 +173,8 @@ TEST(RasterGolden, ClippedSceneThroughTheView)
         const float angle = 0.6f + 0.1f * frame;
         const float c = std::cos(angle), s = std::sin(angle);
         auto corner = [&](int i) {
-            const float lx = (i & 1) ? 1.0f : -1.0f, ly = (i & 2) ? 2.2f : 0.2f, lz = (i & 4) ? 1.0f : -1.0f;
+            const float lx = (i & 1) ? 1.0f : -1.0f, ly = (i & 2) ? 2.2f : 0.2f,
+                        lz = (i & 4) ? 1.0f : -1.0f;
             return Vector{lx * c - lz * s - 3.2f, ly, lx * s + lz * c + 5.0f};
         };
         const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
@@ -208,5 +203,5 @@ TEST(RasterGolden, ClippedSceneThroughTheView)
     expectGolden(r, "clipped_scene");
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -14,40 +14,33 @@
 namespace tessary::rastertest {
 
 inline ScreenVertex sv(float x, float y, std::uint32_t colour = 0xFFFFFFFF, float z = 0.5f,
-                       float u = 0.0f, float v = 0.0f, float rhw = 1.0f)
-{
+                       float u = 0.0f, float v = 0.0f, float rhw = 1.0f) {
     return ScreenVertex{x, y, z, rhw, colour, u, v};
 }
 
 // Draws a polygon from vertices by value: the count goes into the mode word.
 inline void draw(RenderDevice& device, std::initializer_list<ScreenVertex> vertices,
-                 std::uint32_t flags = 0, TextureHandle texture = 0)
-{
+                 std::uint32_t flags = 0, TextureHandle texture = 0) {
     std::vector<const ScreenVertex*> ptrs;
-    for (const ScreenVertex& v : vertices)
-        ptrs.push_back(&v);
+    for (const ScreenVertex& v : vertices) ptrs.push_back(&v);
     device.drawPolygon(ptrs.data(), static_cast<std::uint32_t>(ptrs.size()) | flags, texture);
 }
 
 // A target of the given size, cleared to black with a fresh depth buffer.
-inline void prepare(SoftRasterTarget& target, int width, int height)
-{
+inline void prepare(SoftRasterTarget& target, int width, int height) {
     ASSERT_TRUE(target.setSize(width, height));
     target.clear(CLEAR_DEPTH | CLEAR_COLOUR);
 }
 
-inline std::vector<std::uint16_t> pixels(const SoftRasterTarget& t)
-{
+inline std::vector<std::uint16_t> pixels(const SoftRasterTarget& t) {
     return {t.colourBuffer(), t.colourBuffer() + t.width() * t.height()};
 }
 
-inline std::vector<std::uint16_t> depths(const SoftRasterTarget& t)
-{
+inline std::vector<std::uint16_t> depths(const SoftRasterTarget& t) {
     return {t.depthBuffer(), t.depthBuffer() + t.width() * t.height()};
 }
 
-inline std::uint16_t at(const SoftRasterTarget& t, int x, int y)
-{
+inline std::uint16_t at(const SoftRasterTarget& t, int x, int y) {
     return t.colourBuffer()[y * t.pitch() + x];
 }
 
@@ -56,8 +49,7 @@ struct Image {
     std::vector<std::uint8_t> bytes;
     TextureImage image;
 
-    Image(int width, int height, const std::function<std::uint32_t(int, int)>& colour)
-    {
+    Image(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
         const int pitch = (3 * width + 3) & ~3;
         bytes.assign(static_cast<std::size_t>(pitch) * height, 0);
         for (int y = 0; y < height; ++y)
@@ -72,4 +64,4 @@ struct Image {
     }
 };
 
-} // namespace tessary::rastertest
+}  // namespace tessary::rastertest

@@ -9,20 +9,19 @@ namespace {
 
 using namespace rastertest;
 
-TEST(SoftRenderer, PresentsTheFrameOfTheLastEndFrame)
-{
-    SoftRenderer r(nullptr); // no window: nothing is shown, the frame is still kept
+TEST(SoftRenderer, PresentsTheFrameOfTheLastEndFrame) {
+    SoftRenderer r(nullptr);  // no window: nothing is shown, the frame is still kept
     ASSERT_TRUE(r.setSize(640, 360));
     EXPECT_EQ(r.name(), "soft");
     std::vector<std::uint8_t> rgb;
     int w = 0, h = 0;
-    EXPECT_FALSE(r.readFrame(rgb, w, h)); // nothing presented yet
+    EXPECT_FALSE(r.readFrame(rgb, w, h));  // nothing presented yet
 
     r.clear(0x03808080);
     r.beginFrame();
     draw(r, {sv(10, 20, 0xFF0000), sv(30, 20, 0xFF0000), sv(30, 40, 0xFF0000)});
     r.endFrame();
-    r.clear(0x03000000); // the next frame does not disturb what is shown
+    r.clear(0x03000000);  // the next frame does not disturb what is shown
     r.present();
     ASSERT_TRUE(r.readFrame(rgb, w, h));
     ASSERT_EQ(w, 640);
@@ -39,10 +38,11 @@ TEST(SoftRenderer, PresentsTheFrameOfTheLastEndFrame)
 // A frame that does not start with a colour clear draws over the frame before, as if that
 // frame had stayed in the colour buffer, whatever comes first: a draw, a depth-only clear or a
 // line. Three frames in a row, so the buffers have changed places more than once.
-TEST(SoftRenderer, FramesWithoutAColourClearDrawOverThePreviousFrame)
-{
+TEST(SoftRenderer, FramesWithoutAColourClearDrawOverThePreviousFrame) {
     const std::function<void(RenderDevice&)> firsts[] = {
-        [](RenderDevice& r) { draw(r, {sv(50, 2, 0x0000FF), sv(60, 2, 0x0000FF), sv(60, 12, 0x0000FF)}); },
+        [](RenderDevice& r) {
+            draw(r, {sv(50, 2, 0x0000FF), sv(60, 2, 0x0000FF), sv(60, 12, 0x0000FF)});
+        },
         [](RenderDevice& r) { r.clear(CLEAR_DEPTH); },
         [](RenderDevice& r) {
             const ScreenVertex a = sv(55, 1, 0x0000FF), b = sv(55, 15, 0x0000FF);
@@ -75,9 +75,9 @@ TEST(SoftRenderer, FramesWithoutAColourClearDrawOverThePreviousFrame)
             EXPECT_EQ(rgb[(10 * 64 + x) * 3 + 2], 0) << "triangle " << frame;
         }
         EXPECT_EQ(shown[2][(28 * 64 + 2) * 3], 132);
-        EXPECT_EQ(shown[1][(10 * 64 + 34) * 3], 132); // not yet drawn in the second frame
+        EXPECT_EQ(shown[1][(10 * 64 + 34) * 3], 132);  // not yet drawn in the second frame
     }
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -8,8 +8,7 @@ namespace {
 
 using namespace rastertest;
 
-TEST(SoftTarget, ClearColourFillsEveryPixel)
-{
+TEST(SoftTarget, ClearColourFillsEveryPixel) {
     const std::pair<std::uint32_t, std::uint16_t> cases[] = {
         {0x03808080, 0x4210}, {0x02FFFFFF, 0x7FFF}, {0x02000000, 0x0000}, {0x020708F8, 0x003F}};
     SoftRasterTarget t;
@@ -21,8 +20,7 @@ TEST(SoftTarget, ClearColourFillsEveryPixel)
     }
 }
 
-TEST(SoftTarget, ClearWithoutFlagsDoesNothing)
-{
+TEST(SoftTarget, ClearWithoutFlagsDoesNothing) {
     SoftRasterTarget t;
     prepare(t, 8, 8);
     t.clear(0x03123456);
@@ -35,8 +33,7 @@ TEST(SoftTarget, ClearWithoutFlagsDoesNothing)
     EXPECT_EQ(t.depthBias(), bias);
 }
 
-TEST(SoftTarget, DepthHalvesAlternateEveryThreeClears)
-{
+TEST(SoftTarget, DepthHalvesAlternateEveryThreeClears) {
     SoftRasterTarget t;
     ASSERT_TRUE(t.setSize(10, 6));
     const std::uint16_t* first = t.depthAllocation();
@@ -46,14 +43,13 @@ TEST(SoftTarget, DepthHalvesAlternateEveryThreeClears)
     const struct {
         const std::uint16_t* half;
         int bias;
-    } after[] = {{second, 0xBFFF00}, {second, 0x7FFF00}, {second, 0x3FFF00},
-                 {first, 0xBFFF00},  {first, 0x7FFF00},  {first, 0x3FFF00},
-                 {second, 0xBFFF00}};
+    } after[] = {{second, 0xBFFF00}, {second, 0x7FFF00}, {second, 0x3FFF00}, {first, 0xBFFF00},
+                 {first, 0x7FFF00},  {first, 0x3FFF00},  {second, 0xBFFF00}};
     for (const auto& step : after) {
         t.clear(CLEAR_DEPTH);
         EXPECT_EQ(t.depthBuffer(), step.half);
         EXPECT_EQ(t.depthBias(), step.bias);
-        if (step.bias == 0xBFFF00) // a fresh half is completely clear
+        if (step.bias == 0xBFFF00)  // a fresh half is completely clear
             EXPECT_TRUE(std::all_of(t.depthBuffer(), t.depthBuffer() + 60,
                                     [](std::uint16_t d) { return d == 0xFFFF; }));
     }
@@ -61,8 +57,7 @@ TEST(SoftTarget, DepthHalvesAlternateEveryThreeClears)
 
 // Across many frames, what the previous frames left in the depth buffer never hides a new
 // pixel, even the farthest one over the nearest.
-TEST(SoftTarget, StaleDepthsNeverHideNewPixels)
-{
+TEST(SoftTarget, StaleDepthsNeverHideNewPixels) {
     SoftRasterTarget t;
     ASSERT_TRUE(t.setSize(16, 16));
     for (int frame = 0; frame < 12; ++frame) {
@@ -73,12 +68,12 @@ TEST(SoftTarget, StaleDepthsNeverHideNewPixels)
                  sv(0, 15.9f, colour, z)});
         const auto p = pixels(t);
         const std::uint16_t expected = frame % 2 ? 0x7C00 : 0x03E0;
-        EXPECT_EQ(std::count(p.begin(), p.begin() + 15 * 16, expected), 15 * 16) << "frame " << frame;
+        EXPECT_EQ(std::count(p.begin(), p.begin() + 15 * 16, expected), 15 * 16)
+            << "frame " << frame;
     }
 }
 
-TEST(SoftTarget, TextureHandlesCountUpThenReuseTheLowestFree)
-{
+TEST(SoftTarget, TextureHandlesCountUpThenReuseTheLowestFree) {
     Image img(2, 2, [](int x, int y) { return x + y ? 0x00FF00u : 0xFF0000u; });
     SoftRasterTarget a, b;
     // The counter is shared by the process; other tests may have moved it already.
@@ -89,14 +84,12 @@ TEST(SoftTarget, TextureHandlesCountUpThenReuseTheLowestFree)
     EXPECT_EQ(b.createTexture(img.image), c0 < 63 ? c0 + 1 : 1);
 
     std::vector<TextureHandle> handles;
-    for (TextureHandle h; (h = a.createTexture(img.image)) != 0;)
-        handles.push_back(h);
+    for (TextureHandle h; (h = a.createTexture(img.image)) != 0;) handles.push_back(h);
     // Handles from the counter rise by one up to 63, then this table's free entries are
     // reused lowest first (b's handle is free here), until the table is full.
     const int counted = std::max(62 - c0, 0);
     ASSERT_EQ(handles.size(), 62u);
-    for (int i = 0; i < counted; ++i)
-        EXPECT_EQ(handles[i], first + 2 + i);
+    for (int i = 0; i < counted; ++i) EXPECT_EQ(handles[i], first + 2 + i);
     EXPECT_TRUE(std::is_sorted(handles.begin() + counted, handles.end()));
     std::set<TextureHandle> all(handles.begin(), handles.end());
     all.insert(first);
@@ -111,13 +104,13 @@ TEST(SoftTarget, TextureHandlesCountUpThenReuseTheLowestFree)
     EXPECT_EQ(a.createTexture(img.image), 40);
     EXPECT_EQ(a.createTexture(img.image), 0);
     a.releaseTexture(0);
-    a.releaseTexture(500); // out of the table: ignored
+    a.releaseTexture(500);  // out of the table: ignored
 }
 
-TEST(SoftTarget, TexturesConvertToX1R5G5B5)
-{
+TEST(SoftTarget, TexturesConvertToX1R5G5B5) {
     Image img(3, 2, [](int x, int y) {
-        const std::uint32_t c[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x080808, 0xF8F8F8, 0x7F3F1F}};
+        const std::uint32_t c[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF},
+                                       {0x080808, 0xF8F8F8, 0x7F3F1F}};
         return c[y][x];
     });
     SoftRasterTarget t;
@@ -131,8 +124,7 @@ TEST(SoftTarget, TexturesConvertToX1R5G5B5)
             EXPECT_EQ(tex->texels[y * 256 + x], expected[y][x]) << x << "," << y;
 }
 
-TEST(SoftTarget, LargeImagesAreReducedToFitTheRows)
-{
+TEST(SoftTarget, LargeImagesAreReducedToFitTheRows) {
     // 600 x 4 stripes of 3 columns' period: a box filter over the reduction averages them.
     Image img(600, 300, [](int x, int) { return x % 2 ? 0xF8F8F8u : 0x000000u; });
     SoftRasterTarget t;
@@ -148,8 +140,7 @@ TEST(SoftTarget, LargeImagesAreReducedToFitTheRows)
     }
 }
 
-TEST(SoftTarget, BadImagesAndSizesAreRefused)
-{
+TEST(SoftTarget, BadImagesAndSizesAreRefused) {
     Image img(2, 2, [](int, int) { return 0u; });
     SoftRasterTarget t;
     TextureImage noPixels = img.image;
@@ -158,8 +149,7 @@ TEST(SoftTarget, BadImagesAndSizesAreRefused)
     shortPitch.pitch = 3;
     TextureImage zero = img.image;
     zero.height = 0;
-    for (const TextureImage& bad : {noPixels, shortPitch, zero})
-        EXPECT_EQ(t.createTexture(bad), 0);
+    for (const TextureImage& bad : {noPixels, shortPitch, zero}) EXPECT_EQ(t.createTexture(bad), 0);
     for (const auto& [w, h] : {std::pair{0, 10}, {10, -1}, {100000, 10}})
         EXPECT_FALSE(t.setSize(w, h));
     // Without buffers, drawing and clearing do nothing.
@@ -168,5 +158,5 @@ TEST(SoftTarget, BadImagesAndSizesAreRefused)
     EXPECT_EQ(t.colourBuffer(), nullptr);
 }
 
-} // namespace
-} // namespace tessary
+}  // namespace
+}  // namespace tessary

@@ -29,7 +29,9 @@ public:
 
 class Gadget : public GameObject {
 public:
-    GameObject* create(const char* params) const override { return createConfigured<Gadget>(params); }
+    GameObject* create(const char* params) const override {
+        return createConfigured<Gadget>(params);
+    }
     bool configure(const char*) override { return true; }
 };
 

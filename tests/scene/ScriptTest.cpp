@@ -85,7 +85,8 @@ TEST(ScriptSections, BracketsAreSearchedInOnePass) {
     // the same place, which is looked at once, not once per bracket.
     const std::string text = std::string(10000, '[') + "\n[ title ]\nCreateObject camera \"\"\n";
     std::size_t examined = 0;
-    EXPECT_EQ(findSection(text, "title", &examined), std::string_view("\nCreateObject camera \"\"\n"));
+    EXPECT_EQ(findSection(text, "title", &examined),
+              std::string_view("\nCreateObject camera \"\"\n"));
     EXPECT_LE(examined, 3 * text.size());
     EXPECT_EQ(findSection(text, "game", &examined), std::nullopt);
     EXPECT_LE(examined, 3 * text.size());
@@ -121,7 +122,7 @@ TEST_F(ScriptTest, DamagedTextIsCutNotOverrun) {
     EXPECT_EQ(made[0], "*pos 1 2 3\nCreateObject probe x");
 
     EXPECT_EQ(run("CreateObject probe abc\\"), Strings{"abc"});  // trailing backslash
-    EXPECT_EQ(run("CreateObject probe"), Strings{""});            // words missing at the end
+    EXPECT_EQ(run("CreateObject probe"), Strings{""});           // words missing at the end
     EXPECT_EQ(run(std::string(500, 'x') + " CreateObject probe z"), Strings{"z"});
     EXPECT_EQ(run(std::string("CreateObject probe a\0CreateObject probe b", 41)), Strings{"a"});
 }
@@ -141,10 +142,12 @@ TEST_F(ScriptTest, ResetQueuesOnlyJoinedObjectsAndNewOnesJoinFirst) {
 
 TEST_F(ScriptTest, SectionsAreReadFromTheScriptFileEachTime) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tessary-script-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tessary-script-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     setDataDirectory(dir.string());
-    std::ofstream(dir / "startup.txt") << "[title ]\nCreateObject probe first\n[game ]\nCreateObject probe g\n";
+    std::ofstream(dir / "startup.txt")
+        << "[title ]\nCreateObject probe first\n[game ]\nCreateObject probe g\n";
 
     EXPECT_TRUE(app.runScriptSection("startup.txt", "title"));
     EXPECT_EQ(probeParams, Strings{"first"});

@@ -10,9 +10,9 @@ TEST(SlotLabel, ShortKeyNames) {
     const struct {
         const char* name;
         const char* shown;
-    } cases[] = {{"Up", "Up"},       {"Left", "Left"},          {"Right", "Right"},
-                 {"W", "W"},         {"Keypad 8", "KP8"},       {"Left Shift", "LShift"},
-                 {"Right Ctrl", "RCtrl"}, {"Space", "Space"}};
+    } cases[] = {
+        {"Up", "Up"},        {"Left", "Left"},         {"Right", "Right"},      {"W", "W"},
+        {"Keypad 8", "KP8"}, {"Left Shift", "LShift"}, {"Right Ctrl", "RCtrl"}, {"Space", "Space"}};
     for (const auto& c : cases) EXPECT_EQ(shortKeyName(c.name), c.shown) << c.name;
 }
 

@@ -17,7 +17,8 @@ using tessary::platform::Mixer;
 
 namespace {
 
-void write16(Mixer& mixer, int voice, std::uint32_t offset, const std::vector<std::int16_t>& samples) {
+void write16(Mixer& mixer, int voice, std::uint32_t offset,
+             const std::vector<std::int16_t>& samples) {
     auto lock = mixer.lock(voice, offset, static_cast<std::uint32_t>(samples.size() * 2));
     ASSERT_TRUE(lock.valid());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
@@ -82,7 +83,8 @@ TEST(Mixer, ResamplesLinearlyAndConvertsEightBitStereo) {
     write16(mixer, half, 0, {0, 1000, 3000});
     mixer.play(half, 0, false);
     auto out = mix(mixer, 6);
-    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000, 3000, 3000}));
+    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 500, 500, 1000, 1000, 2000, 2000, 3000, 3000,
+                                              3000, 3000}));
 
     const int bytes = mixer.create(44100, 8, 2, 4);
     {
@@ -147,7 +149,8 @@ TEST(Mixer, RecordingHoldsExactlyWhatWasMixed) {
         }
     }
     std::ifstream in(path, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
     ASSERT_EQ(file.size(), 44u + 4000u);
     EXPECT_EQ(std::memcmp(file.data(), "RIFF", 4), 0);

@@ -70,11 +70,13 @@ inline Bytes riff(const std::vector<Bytes>& chunks) {
 }
 
 inline Bytes pcmWav(int channels, int bits, std::uint32_t rate, const Bytes& data) {
-    return riff({chunk("fmt ", fmtContent(1, channels, rate, channels * bits / 8, bits)), chunk("data", data)});
+    return riff({chunk("fmt ", fmtContent(1, channels, rate, channels * bits / 8, bits)),
+                 chunk("data", data)});
 }
 
 inline Bytes adpcmWav(int channels, int samplesPerBlock, int blockAlign, const Bytes& data) {
-    return riff({chunk("fmt ", fmtContent(17, channels, 22050, blockAlign, 4, samplesPerBlock)), chunk("data", data)});
+    return riff({chunk("fmt ", fmtContent(17, channels, 22050, blockAlign, 4, samplesPerBlock)),
+                 chunk("data", data)});
 }
 
 // Data bytes that differ from frame to frame.
@@ -90,9 +92,11 @@ public:
     explicit TempFile(const Bytes& bytes) {
         static std::atomic<int> counter = 0;
         path_ = std::filesystem::temp_directory_path() /
-                ("tessary_sound_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".wav");
+                ("tessary_sound_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
+                 ".wav");
         std::ofstream out(path_, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     ~TempFile() { std::filesystem::remove(path_); }
     std::string name() const { return path_.string(); }

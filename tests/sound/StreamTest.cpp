@@ -176,7 +176,8 @@ TEST(StreamWorker, RefillsOnItsOwnAndEndsWhenTheBufferIsLost) {
     device.takeWrites();
     device.setCursor(20000);
     int refilled = 0;
-    EXPECT_TRUE(eventually([&] { return (refilled += bytesWritten(device.takeWrites())) >= 3616; }));
+    EXPECT_TRUE(
+        eventually([&] { return (refilled += bytesWritten(device.takeWrites())) >= 3616; }));
     EXPECT_EQ(refilled, 3616);
     device.loseBuffer();
     EXPECT_TRUE(eventually([&] { return !sound.isPlaying(); }));
@@ -205,7 +206,8 @@ TEST(StreamWorker, StreamPacedByTheMixerClockRecordsTheWholeSound) {
     // 3 s of 16-bit mono: the ring holds 1 s, so the recording only matches if the refills
     // keep pace with the frame clock, however fast frames come.
     std::vector<std::int16_t> samples(3 * 44100);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i * 37) % 20000 - 10000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i * 37) % 20000 - 10000);
     Bytes data(samples.size() * 2);
     std::memcpy(data.data(), samples.data(), data.size());
     TempFile file(pcmWav(1, 16, 44100, data));
@@ -213,7 +215,8 @@ TEST(StreamWorker, StreamPacedByTheMixerClockRecordsTheWholeSound) {
                            ("tessary_stream_record_" + std::to_string(::getpid()) + ".wav");
     {
         tessary::SoundDevice device;
-        ASSERT_TRUE(device.open(nullptr, {.device = false, .stepMs = 16, .recordPath = recording.string()}));
+        ASSERT_TRUE(device.open(nullptr,
+                                {.device = false, .stepMs = 16, .recordPath = recording.string()}));
         ASSERT_TRUE(device.clockDriven());
         WavSound sound(&device);
         ASSERT_TRUE(sound.load(file.name(), true));
@@ -222,7 +225,8 @@ TEST(StreamWorker, StreamPacedByTheMixerClockRecordsTheWholeSound) {
         EXPECT_FALSE(sound.isPlaying());  // stopped itself after the tail
     }
     std::ifstream in(recording, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     std::filesystem::remove(recording);
     ASSERT_EQ(bytes.size(), 44u + 4u * 4 * 44100);
     std::vector<std::int16_t> mixed((bytes.size() - 44) / 2);

@@ -21,12 +21,13 @@ std::vector<std::int16_t> samplesOf(const Bytes& bytes) {
 // Textbook IMA ADPCM decoding of one channel's codes, step by step, as a reference.
 std::vector<std::int16_t> referenceDecode(int predictor, int index, const std::vector<int>& codes) {
     static const int steps[89] = {
-        7,    8,    9,    10,   11,   12,   13,   14,   16,   17,   19,   21,   23,   25,   28,
-        31,   34,   37,   41,   45,   50,   55,   60,   66,   73,   80,   88,   97,   107,  118,
-        130,  143,  157,  173,  190,  209,  230,  253,  279,  307,  337,  371,  408,  449,  494,
-        544,  598,  658,  724,  796,  876,  963,  1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066,
-        2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630,
-        9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+        25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+        88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+        307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+        1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+        3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+        12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
     static const int adjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
     std::vector<std::int16_t> out{static_cast<std::int16_t>(predictor)};
     for (int code : codes) {
@@ -78,7 +79,8 @@ TEST(WavSound, FrameCountsAndBufferSizes) {
         {"16-bit stereo PCM", pcmWav(2, 16, 44100, ramp(88200)), 2, 22050, 88200},
         {"8-bit mono PCM", pcmWav(1, 8, 11025, ramp(1000)), 0, 1000, 1000},
         {"mono IMA ADPCM, 2 blocks of 512", adpcmWav(1, 1017, 512, ramp(1024)), 1, 2034, 4068},
-        {"stereo IMA ADPCM, 1.5 blocks of 1024", adpcmWav(2, 1017, 1024, ramp(1024 + 512)), 2, 1017 + 1 + 504, 4 * 1522},
+        {"stereo IMA ADPCM, 1.5 blocks of 1024", adpcmWav(2, 1017, 1024, ramp(1024 + 512)), 2,
+         1017 + 1 + 504, 4 * 1522},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,11 +102,12 @@ TEST(WavSound, PcmLandsInTheBufferAsStored) {
 
 TEST(WavSound, MonoAdpcmDecodesLowNibbleFirstAcrossBlocks) {
     // Five samples per block: a 4-byte header and two data bytes.
-    const Bytes data = {100, 0, 0, 0, 0x21, 0x8C,     // 100, then codes 1, 2, 0xC, 8
+    const Bytes data = {100,  0,    0,  0, 0x21, 0x8C,   // 100, then codes 1, 2, 0xC, 8
                         0x38, 0xFF, 88, 0, 0x07, 0x0F};  // -200 at the top step, codes 7, 0, 0xF, 0
     const Loaded r = loadWhole(adpcmWav(1, 5, 6, data));
     ASSERT_TRUE(r.ok);
-    const std::vector<std::int16_t> expected = {100, 101, 104, 97, 96, -200, 32767, 32767, -23096, -19001};
+    const std::vector<std::int16_t> expected = {100,  101,   104,   97,     96,
+                                                -200, 32767, 32767, -23096, -19001};
     EXPECT_EQ(samplesOf(r.buffer), expected);
 
     auto both = referenceDecode(100, 0, {1, 2, 0xC, 8});
@@ -118,7 +121,8 @@ TEST(WavSound, StereoAdpcmDecodesBothChannels) {
     Bytes data = ramp(2 * 24);
     const int headerIndex[2][2] = {{3, 40}, {88, 0}};
     for (int block = 0; block < 2; ++block) {
-        for (int ch = 0; ch < 2; ++ch) data[block * 24 + ch * 4 + 2] = static_cast<std::uint8_t>(headerIndex[block][ch]);
+        for (int ch = 0; ch < 2; ++ch)
+            data[block * 24 + ch * 4 + 2] = static_cast<std::uint8_t>(headerIndex[block][ch]);
     }
     const Loaded r = loadWhole(adpcmWav(2, 17, 24, data));
     ASSERT_TRUE(r.ok);
@@ -195,7 +199,8 @@ TEST(WavSound, DamagedFilesAreRefusedWithOneWarning) {
     } cases[] = {
         {"not RIFF", notRiff},
         {"too short for a header", Bytes{'R', 'I', 'F', 'F'}},
-        {"skipped chunk past the end", riff({chunk("LIST", {1, 2}, 5000), chunk("fmt ", pcmFmt), data})},
+        {"skipped chunk past the end",
+         riff({chunk("LIST", {1, 2}, 5000), chunk("fmt ", pcmFmt), data})},
         {"fmt past the end", riff({chunk("fmt ", pcmFmt, 5000)})},
         {"fmt shorter than its fields", riff({chunk("fmt ", fmtShort), data})},
         {"ADPCM fmt without samples per block", riff({chunk("fmt ", adpcmShort), data})},
@@ -218,7 +223,8 @@ TEST(WavSound, DamagedFilesAreRefusedWithOneWarning) {
 }
 
 TEST(WavSound, DataLongerThanTheFilePlaysWhatIsThere) {
-    Bytes file = riff({chunk("fmt ", fmtContent(1, 1, 44100, 2, 16)), chunk("data", ramp(100), 100000)});
+    Bytes file =
+        riff({chunk("fmt ", fmtContent(1, 1, 44100, 2, 16)), chunk("data", ramp(100), 100000)});
     tessary::resetFileWarnings();
     const Loaded r = loadWhole(file);
     ASSERT_TRUE(r.ok);
@@ -266,6 +272,7 @@ TEST(WavSound, RandomDamageNeverCrashesAndRefusalsSayWhy) {
         }
         tessary::resetFileWarnings();
         WavSound whole(&device);
-        if (!whole.load(f.name(), false)) EXPECT_EQ(tessary::warningCount(), 1) << round;  // says why
+        if (!whole.load(f.name(), false))
+            EXPECT_EQ(tessary::warningCount(), 1) << round;  // says why
     }
 }

@@ -148,7 +148,8 @@ std::string writeAse(const AseSceneDesc& scene) {
             o.line(2, "*MESH_NUMFACES " + std::to_string(n.faces.size()));
             o.line(2, "*MESH_VERTEX_LIST {");
             for (size_t i = 0; i < n.vertices.size(); ++i) {
-                std::string text = "*MESH_VERTEX " + std::to_string(i) + " " + vec(swapYZ(n.vertices[i]));
+                std::string text =
+                    "*MESH_VERTEX " + std::to_string(i) + " " + vec(swapYZ(n.vertices[i]));
                 if (i < n.weights.size() && !n.weights[i].empty()) {
                     const auto& w = n.weights[i];
                     if (w.size() == 1) {
@@ -171,24 +172,27 @@ std::string writeAse(const AseSceneDesc& scene) {
             o.line(2, "*MESH_FACE_LIST {");
             for (size_t i = 0; i < n.faces.size(); ++i) {
                 const auto& f = n.faces[i];
-                o.line(3, "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(f.v[order(f, 0)]) +
-                              " B: " + std::to_string(f.v[order(f, 1)]) + " C: " + std::to_string(f.v[order(f, 2)]) +
-                              " *MESH_MTLID 0");
+                o.line(3, "*MESH_FACE " + std::to_string(i) +
+                              ": A: " + std::to_string(f.v[order(f, 0)]) +
+                              " B: " + std::to_string(f.v[order(f, 1)]) +
+                              " C: " + std::to_string(f.v[order(f, 2)]) + " *MESH_MTLID 0");
             }
             o.line(2, "}");
             if (!n.tverts.empty()) {
                 o.line(2, "*MESH_NUMTVERTEX " + std::to_string(n.tverts.size()));
                 o.line(2, "*MESH_TVERTLIST {");
                 for (size_t i = 0; i < n.tverts.size(); ++i)
-                    o.line(3, "*MESH_TVERT " + std::to_string(i) + " " + fmt(n.tverts[i].first) + " " +
-                                  fmt(n.tverts[i].second) + " 0.000000");
+                    o.line(3, "*MESH_TVERT " + std::to_string(i) + " " + fmt(n.tverts[i].first) +
+                                  " " + fmt(n.tverts[i].second) + " 0.000000");
                 o.line(2, "}");
                 o.line(2, "*MESH_NUMTVFACES " + std::to_string(n.faces.size()));
                 o.line(2, "*MESH_TFACELIST {");
                 for (size_t i = 0; i < n.faces.size(); ++i) {
                     const auto& f = n.faces[i];
-                    o.line(3, "*MESH_TFACE " + std::to_string(i) + " " + std::to_string(f.t[order(f, 0)]) + " " +
-                                  std::to_string(f.t[order(f, 1)]) + " " + std::to_string(f.t[order(f, 2)]));
+                    o.line(3, "*MESH_TFACE " + std::to_string(i) + " " +
+                                  std::to_string(f.t[order(f, 0)]) + " " +
+                                  std::to_string(f.t[order(f, 1)]) + " " +
+                                  std::to_string(f.t[order(f, 2)]));
                 }
                 o.line(2, "}");
             }
@@ -200,7 +204,8 @@ std::string writeAse(const AseSceneDesc& scene) {
                 o.line(3, "*MESH_FACENORMAL " + std::to_string(i) + " " + vec(fn));
                 for (int k = 0; k < 3; ++k) {
                     int c2 = order(f, k);
-                    o.line(4, "*MESH_VERTEXNORMAL " + std::to_string(f.v[c2]) + " " + vec(swapYZ(normalize(f.n[c2]))));
+                    o.line(4, "*MESH_VERTEXNORMAL " + std::to_string(f.v[c2]) + " " +
+                                  vec(swapYZ(normalize(f.n[c2]))));
                 }
             }
             o.line(2, "}");
@@ -212,8 +217,8 @@ std::string writeAse(const AseSceneDesc& scene) {
             if (!n.posKeys.empty()) {
                 o.line(2, "*CONTROL_POS_TRACK {");
                 for (const auto& k : n.posKeys)
-                    o.line(3, "*CONTROL_POS_SAMPLE " + std::to_string(k.frame * kTicksPerFrame) + " " +
-                                  vec(swapYZ(k.pos)));
+                    o.line(3, "*CONTROL_POS_SAMPLE " + std::to_string(k.frame * kTicksPerFrame) +
+                                  " " + vec(swapYZ(k.pos)));
                 o.line(2, "}");
             }
             if (!n.rotKeys.empty()) {
@@ -223,7 +228,8 @@ std::string writeAse(const AseSceneDesc& scene) {
                 o.line(2, "*CONTROL_ROT_TRACK {");
                 for (size_t i = 0; i < samples.size(); ++i) {
                     const auto& a = samples[i];
-                    o.line(3, "*CONTROL_ROT_SAMPLE " + std::to_string(n.rotKeys[i].frame * kTicksPerFrame) + " " +
+                    o.line(3, "*CONTROL_ROT_SAMPLE " +
+                                  std::to_string(n.rotKeys[i].frame * kTicksPerFrame) + " " +
                                   fmt(a.x) + " " + fmt(a.y) + " " + fmt(a.z) + " " + fmt(a.angle));
                 }
                 o.line(2, "}");

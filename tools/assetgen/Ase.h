@@ -19,33 +19,33 @@ struct AseMaterialDesc {
 };
 
 struct AseFace {
-    int v[3];        // vertex indices
-    int t[3];        // texture-vertex indices
-    Vec3 n[3];       // vertex normals of the corners
+    int v[3];   // vertex indices
+    int t[3];   // texture-vertex indices
+    Vec3 n[3];  // vertex normals of the corners
 };
 
 struct AsePosSample {
     int frame;
-    Vec3 pos;        // game space
+    Vec3 pos;  // game space
 };
 
 struct AseRotSample {
     int frame;
-    Quat rot;        // game space, the node's rotation relative to its parent
+    Quat rot;  // game space, the node's rotation relative to its parent
 };
 
 struct AseNodeDesc {
     std::string name;
     std::string parent;
-    Mat world;                          // bind world matrix, game space
-    std::vector<Vec3> vertices;         // bind world positions, game space
+    Mat world;                                    // bind world matrix, game space
+    std::vector<Vec3> vertices;                   // bind world positions, game space
     std::vector<std::vector<AseWeight>> weights;  // per vertex; empty list = none
-    std::vector<std::pair<float, float>> tverts;   // u, v (v = 0 at the image's bottom)
+    std::vector<std::pair<float, float>> tverts;  // u, v (v = 0 at the image's bottom)
     std::vector<AseFace> faces;
     int materialRef = 0;
     std::vector<AsePosSample> posKeys;
     std::vector<AseRotSample> rotKeys;
-    bool helper = false;                // HELPEROBJECT instead of GEOMOBJECT
+    bool helper = false;  // HELPEROBJECT instead of GEOMOBJECT
 };
 
 constexpr int kTicksPerFrame = 160;

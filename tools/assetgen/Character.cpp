@@ -7,7 +7,7 @@
 
 namespace tessary::assetgen {
 
-const char* const kBoneNames[kBoneCount] = {"Bip01",     "Bip01_Spine", "Bip01_Head", "Bip01_LArm",
+const char* const kBoneNames[kBoneCount] = {"Bip01",      "Bip01_Spine", "Bip01_Head", "Bip01_LArm",
                                             "Bip01_RArm", "Bip01_LLeg",  "Bip01_RLeg"};
 const int kBoneParent[kBoneCount] = {-1, 0, 1, 1, 1, 0, 0};
 
@@ -17,8 +17,9 @@ enum Bone { Pelvis, Spine, Head, LArm, RArm, LLeg, RLeg };
 
 // Where each bone sits on its parent in the bind pose (all rotations identity). The model
 // origin is 10 units above the character's position; the feet are 15 below the origin.
-const Vec3 kRestOffset[kBoneCount] = {{0, -8, 0},   {0, 2.5f, 0},     {0, 5.5f, 0},    {4.5f, 3.5f, 0},
-                                      {-4.5f, 3.5f, 0}, {2.6f, -1.5f, 0}, {-2.6f, -1.5f, 0}};
+const Vec3 kRestOffset[kBoneCount] = {{0, -8, 0},       {0, 2.5f, 0},     {0, 5.5f, 0},
+                                      {4.5f, 3.5f, 0},  {-4.5f, 3.5f, 0}, {2.6f, -1.5f, 0},
+                                      {-2.6f, -1.5f, 0}};
 
 constexpr float kHeadScale = 1.15f;
 
@@ -44,9 +45,10 @@ struct Angles {
 };
 
 constexpr float Angles::*kAngleFields[] = {
-    &Angles::pelvisPitch, &Angles::pelvisYaw, &Angles::pelvisRoll, &Angles::bob,    &Angles::lunge,
-    &Angles::spinePitch,  &Angles::headPitch, &Angles::headRoll,   &Angles::headYaw, &Angles::swingL,
-    &Angles::swingR,      &Angles::outL,      &Angles::outR,       &Angles::legL,    &Angles::legR};
+    &Angles::pelvisPitch, &Angles::pelvisYaw,  &Angles::pelvisRoll, &Angles::bob,
+    &Angles::lunge,       &Angles::spinePitch, &Angles::headPitch,  &Angles::headRoll,
+    &Angles::headYaw,     &Angles::swingL,     &Angles::swingR,     &Angles::outL,
+    &Angles::outR,        &Angles::legL,       &Angles::legR};
 static_assert(sizeof(kAngleFields) / sizeof(kAngleFields[0]) * sizeof(float) == sizeof(Angles),
               "every field of a pose blends");
 
@@ -88,28 +90,28 @@ Angles stance(float f, int variant) {  // 30-frame breath around a pose of the f
     a.outL = a.outR = 14 + 4 * s;
     a.headRoll = 4 + 2 * s;
     switch (variant) {
-    case 0:  // waves
-        a.outR = 100 + 15 * std::sin(2 * kTau * f / 30);
-        a.swingR = 25;
-        a.headRoll = -8 + 2 * s;
-        break;
-    case 1:  // fists on the hips
-        a.outL = a.outR = 45 + 3 * s;
-        a.swingL = a.swingR = -25;
-        a.headRoll = -8 + 2 * s;
-        a.pelvisYaw = 8;
-        break;
-    case 2:  // both arms up for joy, looking up
-        a.outL = a.outR = 80 + 8 * s;
-        a.bob = 0.6f + 0.6f * s;
-        a.headPitch = -10;
-        break;
-    default:  // points ahead, head tilted
-        a.swingL = 45;
-        a.outL = 65;
-        a.headRoll = 14 + 2 * s;
-        a.pelvisYaw = -10;
-        break;
+        case 0:  // waves
+            a.outR = 100 + 15 * std::sin(2 * kTau * f / 30);
+            a.swingR = 25;
+            a.headRoll = -8 + 2 * s;
+            break;
+        case 1:  // fists on the hips
+            a.outL = a.outR = 45 + 3 * s;
+            a.swingL = a.swingR = -25;
+            a.headRoll = -8 + 2 * s;
+            a.pelvisYaw = 8;
+            break;
+        case 2:  // both arms up for joy, looking up
+            a.outL = a.outR = 80 + 8 * s;
+            a.bob = 0.6f + 0.6f * s;
+            a.headPitch = -10;
+            break;
+        default:  // points ahead, head tilted
+            a.swingL = 45;
+            a.outL = 65;
+            a.headRoll = 14 + 2 * s;
+            a.pelvisYaw = -10;
+            break;
     }
     return a;
 }
@@ -202,13 +204,15 @@ Angles fall(float f) {  // 14-frame flail
 
 const std::vector<Motion>& characterMotions() {
     static const std::vector<Motion> motions = {
-        {"\xB1\xE2\xBA\xBB", 0, 30},                      // stance
-        {"\xB1\xE2\xBA\xBB" "1", 40, 100},                // idle
-        {"\xB0\xC8\xB1\xE2", 110, 120},                   // walk
-        {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 142},           // headbutt
-        {"\xB9\xDA\xC4\xA1\xB1\xE2-", 150, 159},          // recovery
-        {"\xB8\xC2\xB1\xE2", 170, 182},                   // struck
-        {"\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2", 190, 204},   // falling
+        {"\xB1\xE2\xBA\xBB", 0, 30},  // stance
+        {"\xB1\xE2\xBA\xBB"
+         "1",
+         40, 100},                                       // idle
+        {"\xB0\xC8\xB1\xE2", 110, 120},                  // walk
+        {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 142},          // headbutt
+        {"\xB9\xDA\xC4\xA1\xB1\xE2-", 150, 159},         // recovery
+        {"\xB8\xC2\xB1\xE2", 170, 182},                  // struck
+        {"\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2", 190, 204},  // falling
     };
     return motions;
 }
@@ -219,9 +223,11 @@ Pose characterPose(int frame, int variant) {
     using Fn = Angles (*)(float);
     static const Fn shared[] = {idle, walk, headbutt, recover, struck, fall};
     const auto& m = characterMotions();
-    if (frame >= m[0].first && frame <= m[0].last) return toPose(stance(float(frame - m[0].first), variant));
+    if (frame >= m[0].first && frame <= m[0].last)
+        return toPose(stance(float(frame - m[0].first), variant));
     for (size_t i = 1; i < m.size(); ++i)
-        if (frame >= m[i].first && frame <= m[i].last) return toPose(shared[i - 1](float(frame - m[i].first)));
+        if (frame >= m[i].first && frame <= m[i].last)
+            return toPose(shared[i - 1](float(frame - m[i].first)));
     return toPose(Angles{});
 }
 
@@ -242,10 +248,18 @@ namespace {
 
 // Texture layout (256 x 256): the head's longitude and latitude fill the upper half; the
 // body, arms and legs share the lower half.
-std::pair<float, float> headUv(float phi, float lat) { return {0.5f + phi / kTau, 0.75f + lat / kTau}; }
-std::pair<float, float> bodyUv(float phi, float lat) { return {0.25f + phi / (2 * kTau), 0.25f + lat / kTau}; }
-std::pair<float, float> armUv(float phi, float lat) { return {0.625f + phi / (4 * kTau), 0.25f + lat / kTau}; }
-std::pair<float, float> legUv(float phi, float lat) { return {0.875f + phi / (4 * kTau), 0.25f + lat / kTau}; }
+std::pair<float, float> headUv(float phi, float lat) {
+    return {0.5f + phi / kTau, 0.75f + lat / kTau};
+}
+std::pair<float, float> bodyUv(float phi, float lat) {
+    return {0.25f + phi / (2 * kTau), 0.25f + lat / kTau};
+}
+std::pair<float, float> armUv(float phi, float lat) {
+    return {0.625f + phi / (4 * kTau), 0.25f + lat / kTau};
+}
+std::pair<float, float> legUv(float phi, float lat) {
+    return {0.875f + phi / (4 * kTau), 0.25f + lat / kTau};
+}
 std::pair<float, float> accessoryUv(float, float) { return {0.5f, 0.99f}; }
 
 std::vector<AseWeight> rigid(int bone) { return {{kBoneNames[bone], 1.0f}}; }
@@ -280,15 +294,18 @@ AseSceneDesc characterScene(int variant) {
     AseNodeDesc skin;
     skin.name = "Body";
     MeshBuilder mb(skin);
-    mb.ellipsoid({0, 7.5f, 0}, {9.2f, 8.4f, 8.6f}, 12, 18, headUv, [](Vec3) { return rigid(Head); });
-    mb.ellipsoid({0, -5.6f, 0}, {5.6f, 5.2f, 4.8f}, 8, 12, bodyUv,
-                 [](Vec3 p) { return blend(Spine, Pelvis, std::clamp((p.y + 9) / 5, 0.0f, 1.0f)); });
+    mb.ellipsoid({0, 7.5f, 0}, {9.2f, 8.4f, 8.6f}, 12, 18, headUv,
+                 [](Vec3) { return rigid(Head); });
+    mb.ellipsoid({0, -5.6f, 0}, {5.6f, 5.2f, 4.8f}, 8, 12, bodyUv, [](Vec3 p) {
+        return blend(Spine, Pelvis, std::clamp((p.y + 9) / 5, 0.0f, 1.0f));
+    });
     for (int side : {1, -1}) {
         int arm = side > 0 ? LArm : RArm, leg = side > 0 ? LLeg : RLeg;
         mb.ellipsoid({5.0f * side, -5.8f, 0}, {2.0f, 4.2f, 2.0f}, 6, 8, armUv,
                      [arm](Vec3 p) { return p.y > -2.8f ? blend(arm, Spine, 0.7f) : rigid(arm); });
-        mb.ellipsoid({2.7f * side, -12.4f, -0.6f}, {2.5f, 2.8f, 3.2f}, 6, 8, legUv,
-                     [leg](Vec3 p) { return p.y > -10.4f ? blend(leg, Pelvis, 0.6f) : rigid(leg); });
+        mb.ellipsoid({2.7f * side, -12.4f, -0.6f}, {2.5f, 2.8f, 3.2f}, 6, 8, legUv, [leg](Vec3 p) {
+            return p.y > -10.4f ? blend(leg, Pelvis, 0.6f) : rigid(leg);
+        });
     }
     auto onHead = [](Vec3) { return rigid(Head); };
     auto tilt = [](float degrees) {
@@ -297,21 +314,25 @@ AseSceneDesc characterScene(int variant) {
         return m;
     };
     switch (variant) {
-    case 0:  // round ears
-        for (int s : {1, -1}) mb.ellipsoid({6.4f * s, 14.2f, 0.5f}, {2.9f, 2.9f, 1.6f}, 5, 8, accessoryUv, onHead);
-        break;
-    case 1:  // antenna
-        mb.ellipsoid({0, 17.2f, 0}, {0.6f, 2.6f, 0.6f}, 4, 6, accessoryUv, onHead);
-        mb.ellipsoid({0, 20.3f, 0}, {1.7f, 1.7f, 1.7f}, 5, 8, accessoryUv, onHead);
-        break;
-    case 2:  // sprout
-        for (int s : {1, -1})
-            mb.ellipsoid({2.2f * s, 16.8f, 0}, {2.8f, 0.8f, 1.5f}, 4, 8, accessoryUv, onHead, tilt(28.0f * s));
-        break;
-    default:  // pointed ears
-        for (int s : {1, -1})
-            mb.ellipsoid({5.6f * s, 14.6f, 0.3f}, {2.0f, 3.6f, 1.3f}, 5, 8, accessoryUv, onHead, tilt(-24.0f * s));
-        break;
+        case 0:  // round ears
+            for (int s : {1, -1})
+                mb.ellipsoid({6.4f * s, 14.2f, 0.5f}, {2.9f, 2.9f, 1.6f}, 5, 8, accessoryUv,
+                             onHead);
+            break;
+        case 1:  // antenna
+            mb.ellipsoid({0, 17.2f, 0}, {0.6f, 2.6f, 0.6f}, 4, 6, accessoryUv, onHead);
+            mb.ellipsoid({0, 20.3f, 0}, {1.7f, 1.7f, 1.7f}, 5, 8, accessoryUv, onHead);
+            break;
+        case 2:  // sprout
+            for (int s : {1, -1})
+                mb.ellipsoid({2.2f * s, 16.8f, 0}, {2.8f, 0.8f, 1.5f}, 4, 8, accessoryUv, onHead,
+                             tilt(28.0f * s));
+            break;
+        default:  // pointed ears
+            for (int s : {1, -1})
+                mb.ellipsoid({5.6f * s, 14.6f, 0.3f}, {2.0f, 3.6f, 1.3f}, 5, 8, accessoryUv, onHead,
+                             tilt(-24.0f * s));
+            break;
     }
     // A bigger head reads better from the game camera; it grows about the neck (the head
     // bone's origin), where the body hides the seam.
@@ -326,14 +347,17 @@ AseSceneDesc characterScene(int variant) {
 std::string characterDescription(int variant) {
     std::string s = "loadmodel " + characterName(variant) + ".ase\n";
     for (const auto& m : characterMotions())
-        s += "addmotion " + m.name + " " + std::to_string(m.first) + " " + std::to_string(m.last) + "\n";
+        s += "addmotion " + m.name + " " + std::to_string(m.first) + " " + std::to_string(m.last) +
+             "\n";
     s += "end\n";
     return s;
 }
 
 Image characterTexture(int variant) {
-    static const Rgb kMain[kCharacterCount] = {{228, 62, 58}, {60, 110, 225}, {70, 180, 80}, {245, 190, 40}};
-    static const Rgb kHair[kCharacterCount] = {{120, 60, 40}, {40, 40, 70}, {50, 120, 40}, {200, 110, 30}};
+    static const Rgb kMain[kCharacterCount] = {
+        {228, 62, 58}, {60, 110, 225}, {70, 180, 80}, {245, 190, 40}};
+    static const Rgb kHair[kCharacterCount] = {
+        {120, 60, 40}, {40, 40, 70}, {50, 120, 40}, {200, 110, 30}};
     const Rgb skin{255, 222, 190}, ink{35, 28, 45}, white{255, 255, 255}, cheek{255, 140, 150};
     const Rgb main = kMain[variant], hair = kHair[variant], shoe{70, 50, 45};
     Image img(256, 256);
@@ -343,7 +367,8 @@ Image characterTexture(int variant) {
             Rgb c;
             if (v >= 0.5f) {  // head
                 float phi = (u - 0.5f) * kTau, lat = (v - 0.75f) * kTau;
-                float hairline = -0.25f + 0.72f * (1 + std::cos(phi)) / 2 + 0.07f * std::sin(9 * phi);
+                float hairline =
+                    -0.25f + 0.72f * (1 + std::cos(phi)) / 2 + 0.07f * std::sin(9 * phi);
                 c = lat > hairline ? hair : skin;
                 auto inEllipse = [&](float p0, float l0, float rp, float rl) {
                     float dp = (phi - p0) / rp, dl = (lat - l0) / rl;
@@ -360,25 +385,28 @@ Image characterTexture(int variant) {
             } else {
                 int part = u < 0.5f ? 0 : (u < 0.75f ? 1 : 2);
                 float lat = (v - 0.25f) * kTau;
-                float phi = part == 0 ? (u - 0.25f) * 2 * kTau : (u - (part == 1 ? 0.625f : 0.875f)) * 4 * kTau;
+                float phi = part == 0 ? (u - 0.25f) * 2 * kTau
+                                      : (u - (part == 1 ? 0.625f : 0.875f)) * 4 * kTau;
                 if (part == 0) {
                     c = main;
                     switch (variant) {
-                    case 0:  // white belly
-                        if (phi * phi / 0.5f + (lat + 0.2f) * (lat + 0.2f) / 0.5f < 1) c = {255, 245, 235};
-                        break;
-                    case 1:  // stripes
-                        if (int(std::floor((lat + 2) * 4)) % 2) c = scale(main, 0.7f);
-                        break;
-                    case 2:  // dots
-                        if (std::fabs(std::sin(phi * 4)) * std::fabs(std::sin(lat * 6)) > 0.7f) c = {240, 250, 200};
-                        break;
-                    default: {  // a heart in front
-                        float hx = std::fabs(phi) / 0.5f, hy = (lat + 0.05f) / 0.5f;
-                        float q = hx * hx + hy * hy - 1;
-                        if (q * q * q - hx * hx * hy * hy * hy < 0) c = {230, 70, 90};
-                        break;
-                    }
+                        case 0:  // white belly
+                            if (phi * phi / 0.5f + (lat + 0.2f) * (lat + 0.2f) / 0.5f < 1)
+                                c = {255, 245, 235};
+                            break;
+                        case 1:  // stripes
+                            if (int(std::floor((lat + 2) * 4)) % 2) c = scale(main, 0.7f);
+                            break;
+                        case 2:  // dots
+                            if (std::fabs(std::sin(phi * 4)) * std::fabs(std::sin(lat * 6)) > 0.7f)
+                                c = {240, 250, 200};
+                            break;
+                        default: {  // a heart in front
+                            float hx = std::fabs(phi) / 0.5f, hy = (lat + 0.05f) / 0.5f;
+                            float q = hx * hx + hy * hy - 1;
+                            if (q * q * q - hx * hx * hy * hy * hy < 0) c = {230, 70, 90};
+                            break;
+                        }
                     }
                     if (lat < -0.9f) c = scale(main, 0.55f);  // shorts
                 } else if (part == 1) {

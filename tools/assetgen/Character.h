@@ -33,7 +33,7 @@ const std::vector<Motion>& characterMotions();
 int characterLastFrame();
 
 constexpr int kCharacterCount = 4;
-std::string characterName(int variant);        // "tess1" ...
+std::string characterName(int variant);  // "tess1" ...
 AseSceneDesc characterScene(int variant);
 std::string characterDescription(int variant);  // the ".txt" model description
 Image characterTexture(int variant);

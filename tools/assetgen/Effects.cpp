@@ -15,9 +15,11 @@ constexpr double kTwoPi = 6.283185307179586;
 std::vector<int16_t> render(double seconds, double peak, const std::function<double(double)>& at) {
     std::vector<double> wave(size_t(seconds * kEffectRate));
     double top = 1e-9;
-    for (size_t i = 0; i < wave.size(); ++i) top = std::max(top, std::fabs(wave[i] = at(double(i) / kEffectRate)));
+    for (size_t i = 0; i < wave.size(); ++i)
+        top = std::max(top, std::fabs(wave[i] = at(double(i) / kEffectRate)));
     std::vector<int16_t> out(wave.size());
-    for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::lround(wave[i] / top * peak * 32767));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = int16_t(std::lround(wave[i] / top * peak * 32767));
     return out;
 }
 
@@ -49,8 +51,8 @@ double bell(double t, double hz, double decay) {
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // Notes (midi, start in seconds) played as bells.
-std::vector<int16_t> notes(const std::vector<std::pair<int, double>>& seq, double seconds, double decay,
-                           double peak) {
+std::vector<int16_t> notes(const std::vector<std::pair<int, double>>& seq, double seconds,
+                           double decay, double peak) {
     return render(seconds, peak, [&](double t) {
         double v = 0;
         for (auto [midi, start] : seq) v += bell(t - start, noteHz(midi), decay);
@@ -93,14 +95,17 @@ std::vector<Effect> soundEffects() {
 
     // The return: a quick pop rising in pitch.
     Glide pop{300, 1200, 0.08};
-    out.push_back({"pop.wav", render(0.12, 0.45, [&](double t) { return pop.next(t) * std::exp(-t * 30); })});
+    out.push_back(
+        {"pop.wav", render(0.12, 0.45, [&](double t) { return pop.next(t) * std::exp(-t * 30); })});
 
     out.push_back({"join.wav", notes({{72, 0}, {79, 0.07}}, 0.3, 14, 0.4)});
     out.push_back({"beep.wav", notes({{81, 0}}, 0.22, 16, 0.4)});
     out.push_back({"go.wav", notes({{84, 0}, {88, 0}, {91, 0}}, 0.6, 6, 0.45)});
     out.push_back({"ko.wav", notes({{76, 0}, {72, 0.08}, {67, 0.16}}, 0.45, 10, 0.45)});
-    out.push_back({"win.wav", notes({{67, 0}, {72, 0.15}, {76, 0.3}, {79, 0.45}, {76, 0.65}, {79, 0.8}, {84, 0.8}},
-                                    1.8, 3.2, 0.45)});
+    out.push_back(
+        {"win.wav",
+         notes({{67, 0}, {72, 0.15}, {76, 0.3}, {79, 0.45}, {76, 0.65}, {79, 0.8}, {84, 0.8}}, 1.8,
+               3.2, 0.45)});
     out.push_back({"move.wav", notes({{88, 0}}, 0.06, 60, 0.3)});
     return out;
 }

@@ -48,15 +48,25 @@ struct Mat {
     // Rows 0-2: axes; row 3: translation.
     float m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
     Vec3 row(int r) const { return {m[r][0], m[r][1], m[r][2]}; }
-    void setRow(int r, Vec3 v) { m[r][0] = v.x; m[r][1] = v.y; m[r][2] = v.z; }
+    void setRow(int r, Vec3 v) {
+        m[r][0] = v.x;
+        m[r][1] = v.y;
+        m[r][2] = v.z;
+    }
 };
 
 // The game's quaternion-to-matrix rows (the 3x3 part; translation untouched).
 inline void setRotation(Mat& M, const Quat& q) {
     float x = q.x, y = q.y, z = q.z, w = q.w;
-    M.m[0][0] = 1 - 2 * (y * y + z * z); M.m[0][1] = 2 * (x * y - z * w); M.m[0][2] = 2 * (x * z + y * w);
-    M.m[1][0] = 2 * (x * y + z * w); M.m[1][1] = 1 - 2 * (x * x + z * z); M.m[1][2] = 2 * (y * z - x * w);
-    M.m[2][0] = 2 * (x * z - y * w); M.m[2][1] = 2 * (y * z + x * w); M.m[2][2] = 1 - 2 * (x * x + y * y);
+    M.m[0][0] = 1 - 2 * (y * y + z * z);
+    M.m[0][1] = 2 * (x * y - z * w);
+    M.m[0][2] = 2 * (x * z + y * w);
+    M.m[1][0] = 2 * (x * y + z * w);
+    M.m[1][1] = 1 - 2 * (x * x + z * z);
+    M.m[1][2] = 2 * (y * z - x * w);
+    M.m[2][0] = 2 * (x * z - y * w);
+    M.m[2][1] = 2 * (y * z + x * w);
+    M.m[2][2] = 1 - 2 * (x * x + y * y);
 }
 
 inline Vec3 transformDir(Vec3 p, const Mat& M) {

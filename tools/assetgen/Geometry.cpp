@@ -57,19 +57,23 @@ void MeshBuilder::ellipsoid(Vec3 centre, Vec3 radii, int rings, int segments, co
             float phi0 = -kPi + 2 * kPi * j / segments, phi1 = -kPi + 2 * kPi * (j + 1) / segments;
             float lat0 = kPi / 2 - kPi * i / rings, lat1 = kPi / 2 - kPi * (i + 1) / rings;
             float phiMid = (phi0 + phi1) / 2;
-            Vec3 out = transformDir(Vec3{std::cos((lat0 + lat1) / 2) * std::sin(phiMid), std::sin((lat0 + lat1) / 2),
-                                         -std::cos((lat0 + lat1) / 2) * std::cos(phiMid)},
-                                    orient);
+            Vec3 out = transformDir(
+                Vec3{std::cos((lat0 + lat1) / 2) * std::sin(phiMid), std::sin((lat0 + lat1) / 2),
+                     -std::cos((lat0 + lat1) / 2) * std::cos(phiMid)},
+                orient);
             auto t = [&](float phi, float lat) {
                 auto [u, v] = uv(phi, lat);
                 return tvert(u, v);
             };
             if (i == 0) {
-                triangle(vid(0, j), vid(1, j), vid(1, j + 1), t(phiMid, lat0), t(phi0, lat1), t(phi1, lat1), out);
+                triangle(vid(0, j), vid(1, j), vid(1, j + 1), t(phiMid, lat0), t(phi0, lat1),
+                         t(phi1, lat1), out);
             } else if (i == rings - 1) {
-                triangle(vid(i, j), vid(i + 1, j), vid(i, j + 1), t(phi0, lat0), t(phiMid, lat1), t(phi1, lat0), out);
+                triangle(vid(i, j), vid(i + 1, j), vid(i, j + 1), t(phi0, lat0), t(phiMid, lat1),
+                         t(phi1, lat0), out);
             } else {
-                int t00 = t(phi0, lat0), t01 = t(phi1, lat0), t10 = t(phi0, lat1), t11 = t(phi1, lat1);
+                int t00 = t(phi0, lat0), t01 = t(phi1, lat0), t10 = t(phi0, lat1),
+                    t11 = t(phi1, lat1);
                 triangle(vid(i, j), vid(i + 1, j), vid(i + 1, j + 1), t00, t10, t11, out);
                 triangle(vid(i, j), vid(i + 1, j + 1), vid(i, j + 1), t00, t11, t01, out);
             }
@@ -79,16 +83,20 @@ void MeshBuilder::ellipsoid(Vec3 centre, Vec3 radii, int rings, int segments, co
 void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, std::array<float, 4> uv, Vec3 outward) {
     Vec3 n = normalize(outward);
     int va = vertex(a, n), vb = vertex(b, n), vc = vertex(c, n), vd = vertex(d, n);
-    int ta = tvert(uv[0], uv[1]), tb = tvert(uv[2], uv[1]), tc = tvert(uv[2], uv[3]), td = tvert(uv[0], uv[3]);
+    int ta = tvert(uv[0], uv[1]), tb = tvert(uv[2], uv[1]), tc = tvert(uv[2], uv[3]),
+        td = tvert(uv[0], uv[3]);
     triangle(va, vb, vc, ta, tb, tc, outward);
     triangle(va, vc, vd, ta, tc, td, outward);
 }
 
-void MeshBuilder::box(Vec3 lo, Vec3 hi, const std::function<std::array<float, 4>(int side)>& faceUv) {
+void MeshBuilder::box(Vec3 lo, Vec3 hi,
+                      const std::function<std::array<float, 4>(int side)>& faceUv) {
     // Corners of each side listed so that u runs along the first edge and v up the second.
-    const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                       {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const int side[6][4] = {{4, 0, 3, 7}, {1, 5, 6, 2}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 1, 2, 3}, {5, 4, 7, 6}};
+    const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
+                       {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    const int side[6][4] = {{4, 0, 3, 7}, {1, 5, 6, 2}, {0, 1, 5, 4},
+                            {3, 2, 6, 7}, {0, 1, 2, 3}, {5, 4, 7, 6}};
     const Vec3 out[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     for (int s = 0; s < 6; ++s) {
         auto uv = faceUv(s);

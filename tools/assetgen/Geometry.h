@@ -22,8 +22,8 @@ public:
 
     // A smooth ellipsoid of shared vertices (one at each pole), rings x segments, turned
     // by `orient` (applied to the offsets from the centre).
-    void ellipsoid(Vec3 centre, Vec3 radii, int rings, int segments, const UvFn& uv, const WeightFn& weight,
-                   const Mat& orient = Mat{});
+    void ellipsoid(Vec3 centre, Vec3 radii, int rings, int segments, const UvFn& uv,
+                   const WeightFn& weight, const Mat& orient = Mat{});
     // A flat-shaded box from lo to hi; faceUv picks the texture rectangle of each side
     // (0 -x, 1 +x, 2 -y, 3 +y, 4 -z, 5 +z) as u0, v0, u1, v1.
     void box(Vec3 lo, Vec3 hi, const std::function<std::array<float, 4>(int side)>& faceUv);

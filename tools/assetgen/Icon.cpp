@@ -12,14 +12,16 @@ namespace tessary::assetgen {
 
 namespace {
 
-constexpr int kVariant = 0;       // the first player's figure, in red
-constexpr int kFrame = 4;         // of its stance: the waving hand near the top of its swing
-constexpr float kYaw = -20;       // degrees: turned a little, so that the figure reads as round
-constexpr int kSupersample = 4;   // samples per pixel side
-constexpr float kShadow = 0.6f;   // the unlit tone, as a share of the texture colour
-constexpr float kCrease = 1.5f;   // depth step (model units) where one part passes in front of another
+constexpr int kVariant = 0;      // the first player's figure, in red
+constexpr int kFrame = 4;        // of its stance: the waving hand near the top of its swing
+constexpr float kYaw = -20;      // degrees: turned a little, so that the figure reads as round
+constexpr int kSupersample = 4;  // samples per pixel side
+constexpr float kShadow = 0.6f;  // the unlit tone, as a share of the texture colour
+constexpr float kCrease =
+    1.5f;  // depth step (model units) where one part passes in front of another
 const Rgb kInk{24, 20, 34};
-const Vec3 kLight = normalize(Vec3{-0.4f, -0.45f, -0.8f});  // towards the light: in front, upper left
+const Vec3 kLight =
+    normalize(Vec3{-0.4f, -0.45f, -0.8f});  // towards the light: in front, upper left
 
 // The figure in view space: x to the right, y down, z away from the viewer.
 struct ViewMesh {
@@ -55,7 +57,8 @@ ViewMesh posedFigure() {
     const auto toView = [](Vec3 p) { return Vec3{p.x, -p.y, p.z}; };
     ViewMesh mesh;
     for (size_t v = 0; v < skin.vertices.size(); ++v)
-        mesh.pos.push_back(toView(transformDir(skin.vertices[v], skinning[v]) + skinning[v].row(3)));
+        mesh.pos.push_back(
+            toView(transformDir(skin.vertices[v], skinning[v]) + skinning[v].row(3)));
     for (const AseFace& f : skin.faces) {
         std::array<Vec3, 3> n;
         std::array<std::pair<float, float>, 3> uv;
@@ -77,7 +80,8 @@ Rgb sampleBilinear(const Image& tex, float u, float v) {
     const auto at = [&](int px, int py) {
         return tex.at(((px % tex.w) + tex.w) % tex.w, std::clamp(py, 0, tex.h - 1));
     };
-    return mix(mix(at(x0, y0), at(x0 + 1, y0), fx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx), fy);
+    return mix(mix(at(x0, y0), at(x0 + 1, y0), fx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx),
+               fy);
 }
 
 // Squared distance of every pixel to the nearest seed pixel (the exact Euclidean distance
@@ -97,7 +101,8 @@ std::vector<double> squaredDistances(const std::vector<uint8_t>& seed, int w, in
         z[1] = kFar;
         for (int q = 1; q < count; ++q) {
             double s;
-            while ((s = ((f[q] + double(q) * q) - (f[v[k]] + double(v[k]) * v[k])) / (2.0 * (q - v[k]))) <= z[k])
+            while ((s = ((f[q] + double(q) * q) - (f[v[k]] + double(v[k]) * v[k])) /
+                        (2.0 * (q - v[k]))) <= z[k])
                 --k;
             ++k;
             v[k] = q;
@@ -112,9 +117,13 @@ std::vector<double> squaredDistances(const std::vector<uint8_t>& seed, int w, in
         for (int q = 0; q < count; ++q) set(q, out[q]);
     };
     for (int x = 0; x < w; ++x)
-        pass(h, [&](int y) { return d[size_t(y) * w + x]; }, [&](int y, double val) { d[size_t(y) * w + x] = val; });
+        pass(
+            h, [&](int y) { return d[size_t(y) * w + x]; },
+            [&](int y, double val) { d[size_t(y) * w + x] = val; });
     for (int y = 0; y < h; ++y)
-        pass(w, [&](int x) { return d[size_t(y) * w + x]; }, [&](int x, double val) { d[size_t(y) * w + x] = val; });
+        pass(
+            w, [&](int x) { return d[size_t(y) * w + x]; },
+            [&](int x, double val) { d[size_t(y) * w + x] = val; });
     return d;
 }
 
@@ -137,7 +146,8 @@ RgbaImage drawIcon(int size) {
     }
     const float margin = outline + kSupersample;
     const float zoom = (S - 2 * margin) / std::max(x1 - x0, y1 - y0);
-    const float ox = (S - (x1 - x0) * zoom) / 2 - x0 * zoom, oy = (S - (y1 - y0) * zoom) / 2 - y0 * zoom;
+    const float ox = (S - (x1 - x0) * zoom) / 2 - x0 * zoom,
+                oy = (S - (y1 - y0) * zoom) / 2 - y0 * zoom;
     for (Vec3& p : mesh.pos) p = {p.x * zoom + ox, p.y * zoom + oy, p.z};
 
     // Rasterise with a depth buffer: the nearest surface's toon colour at every sample.
@@ -167,8 +177,9 @@ RgbaImage drawIcon(int size) {
                 const auto& n = mesh.normals[fi];
                 const auto& uv = mesh.uv[fi];
                 const Vec3 normal = normalize(n[0] * wa + n[1] * wb + n[2] * wc);
-                const Rgb t = sampleBilinear(tex, wa * uv[0].first + wb * uv[1].first + wc * uv[2].first,
-                                             wa * uv[0].second + wb * uv[1].second + wc * uv[2].second);
+                const Rgb t =
+                    sampleBilinear(tex, wa * uv[0].first + wb * uv[1].first + wc * uv[2].first,
+                                   wa * uv[0].second + wb * uv[1].second + wc * uv[2].second);
                 colour[i] = dot(normal, kLight) > 0 ? t : scale(t, kShadow);
             }
     }
@@ -177,7 +188,8 @@ RgbaImage drawIcon(int size) {
     std::vector<uint8_t> covered(count), creases(count);
     for (size_t i = 0; i < count; ++i) covered[i] = std::isfinite(depth[i]);
     const auto compare = [&](size_t i, size_t j) {
-        if (covered[i] && covered[j] && std::fabs(depth[i] - depth[j]) > kCrease) creases[depth[i] < depth[j] ? i : j] = 1;
+        if (covered[i] && covered[j] && std::fabs(depth[i] - depth[j]) > kCrease)
+            creases[depth[i] < depth[j] ? i : j] = 1;
     };
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
@@ -231,7 +243,7 @@ Bytes encodeBmp32(const RgbaImage& img) {
     put32(b, 0);
     put32(b, 0);
     for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) put32(b, mask);
-    put32(b, 0x73524742);  // colour space "sRGB"
+    put32(b, 0x73524742);           // colour space "sRGB"
     b.insert(b.end(), 36 + 12, 0);  // end points and gamma, unused with sRGB
     for (int y = img.h - 1; y >= 0; --y)
         for (int x = 0; x < img.w; ++x) {

@@ -256,8 +256,8 @@ void drawText(Image& img, int x, int y, std::string_view text, int cell, Rgb col
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < 5; ++col)
                 if (fontPixel(text[i], col, row))
-                    img.fillRect(x + (int(i) * 6 + col) * cell, y + row * cell, x + (int(i) * 6 + col + 1) * cell,
-                                 y + (row + 1) * cell, color);
+                    img.fillRect(x + (int(i) * 6 + col) * cell, y + row * cell,
+                                 x + (int(i) * 6 + col + 1) * cell, y + (row + 1) * cell, color);
 }
 
 }  // namespace tessary::assetgen

@@ -15,7 +15,8 @@ struct Rgb {
 struct Image {
     int w = 0, h = 0;
     std::vector<Rgb> px;
-    Image(int width, int height, Rgb fill = {}) : w(width), h(height), px(size_t(width) * height, fill) {}
+    Image(int width, int height, Rgb fill = {})
+        : w(width), h(height), px(size_t(width) * height, fill) {}
     Rgb& at(int x, int y) { return px[size_t(y) * w + x]; }
     const Rgb& at(int x, int y) const { return px[size_t(y) * w + x]; }
     void fillRect(int x0, int y0, int x1, int y1, Rgb c);

@@ -30,7 +30,7 @@ double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 int parseNote(const std::string& s) {
     if (s.empty() || s[0] < 'A' || s[0] > 'G') return -1;  // R: a rest
-    static const int base[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static const int base[7] = {9, 11, 0, 2, 4, 5, 7};     // A B C D E F G
     int n = base[s[0] - 'A'];
     size_t i = 1;
     if (i < s.size() && s[i] == '#') n++, i++;
@@ -79,9 +79,12 @@ struct Envelope {
     double attack, decay, sustain, release;
     double at(double t, double held) const {
         double v;
-        if (t < attack) v = t / attack;
-        else if (t < attack + decay) v = 1 - (1 - sustain) * (t - attack) / decay;
-        else v = sustain;
+        if (t < attack)
+            v = t / attack;
+        else if (t < attack + decay)
+            v = 1 - (1 - sustain) * (t - attack) / decay;
+        else
+            v = sustain;
         if (t > held) v *= std::max(0.0, 1 - (t - held) / release);
         return v;
     }
@@ -92,10 +95,14 @@ enum class Wave { Pulse, Triangle, Saw, Sine };
 double osc(Wave w, double phase, double duty) {
     double p = phase - std::floor(phase);
     switch (w) {
-    case Wave::Pulse: return p < duty ? 1.0 : -1.0;
-    case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-    case Wave::Saw: return 2 * p - 1;
-    case Wave::Sine: return std::sin(kTwoPi * p);
+        case Wave::Pulse:
+            return p < duty ? 1.0 : -1.0;
+        case Wave::Triangle:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Saw:
+            return 2 * p - 1;
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
     }
     return 0;
 }
@@ -152,7 +159,8 @@ void snare(Mix& mix, double start, double vol) {
         double nz = noise();
         double hp = nz - prev * 0.5;
         prev = nz;
-        double v = hp * std::exp(-t * 18) * 0.8 + std::sin(kTwoPi * 190 * t) * std::exp(-t * 30) * 0.5;
+        double v =
+            hp * std::exp(-t * 18) * 0.8 + std::sin(kTwoPi * 190 * t) * std::exp(-t * 30) * 0.5;
         mix.add(s0 + i, float(v * vol), 0.1f);
     }
 }
@@ -172,7 +180,8 @@ void hat(Mix& mix, double start, double vol, double decay) {
 // Scales the mix to a comfortable peak and converts it to 16-bit samples.
 Loop finish(const Mix& mix, int channels) {
     float peak = 1e-6f;
-    for (size_t i = 0; i < mix.l.size(); ++i) peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
+    for (size_t i = 0; i < mix.l.size(); ++i)
+        peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
     float g = 0.8f / peak;
     Loop loop{channels, {}};
     loop.samples.reserve(mix.l.size() * channels);

@@ -21,8 +21,10 @@ void addText(std::vector<DataFile>& out, const std::string& name, const std::str
 
 // JPEGs are stored (deflate gains nothing on them); BMPs are deflated.
 void addImage(std::vector<DataFile>& out, const NamedImage& img, bool eightBit) {
-    if (img.name.ends_with(".jpg")) out.push_back({img.name, encodeJpeg(img.image, 90), false});
-    else out.push_back({img.name, eightBit ? encodeBmp8(img.image) : encodeBmp24(img.image), true});
+    if (img.name.ends_with(".jpg"))
+        out.push_back({img.name, encodeJpeg(img.image, 90), false});
+    else
+        out.push_back({img.name, eightBit ? encodeBmp8(img.image) : encodeBmp24(img.image), true});
 }
 
 }  // namespace
@@ -43,17 +45,20 @@ GameData makeGameData() {
     addText(d.gfx, "islet.ase", writeAse(isletScene()));
     addText(d.gfx, "logo.ase", writeAse(logoScene()));
     addText(d.gfx, "sign.ase", writeAse(signScene()));
-    for (const auto& img : stageTextures()) addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
+    for (const auto& img : stageTextures())
+        addImage(d.gfx, img, img.name == "crate.bmp" || img.name == "leaves.bmp");
     for (const auto& img : propTextures()) addImage(d.gfx, img, img.name == "sign.bmp");
     addImage(d.gfx, {"font.bmp", fontSheet()}, false);
     d.gfx.push_back({"icon.bmp", encodeBmp32(drawIcon(64)), true});  // the window's icon
 
     // Music is stored: sampled sound hardly deflates, and stored entries are read in place.
     Loop title = composeTitleTheme();
-    d.sfx.push_back({"title.wav", encodeWavPcm16(title.samples, title.channels, kMusicRate), false});
+    d.sfx.push_back(
+        {"title.wav", encodeWavPcm16(title.samples, title.channels, kMusicRate), false});
     Loop game = composeGameTheme();
     d.sfx.push_back({"game.wav", encodeWavImaAdpcm(game.samples, kMusicRate), false});
-    for (const Effect& e : soundEffects()) d.sfx.push_back({e.name, encodeWavPcm16(e.samples, 1, kEffectRate), false});
+    for (const Effect& e : soundEffects())
+        d.sfx.push_back({e.name, encodeWavPcm16(e.samples, 1, kEffectRate), false});
     return d;
 }
 

@@ -26,25 +26,33 @@ AseSceneDesc logoScene() {
     for (int li = 0; li < letters; ++li) {
         for (int shadow = 1; shadow >= 0; --shadow) {
             AseNodeDesc node;
-            node.name = std::string(shadow ? "Shade" : "Letter") + char(kLogoText[li]) + std::to_string(li);
+            node.name =
+                std::string(shadow ? "Shade" : "Letter") + char(kLogoText[li]) + std::to_string(li);
             MeshBuilder mb(node);
             for (int row = 0; row < 7; ++row) {
                 // One box per horizontal run of pixels.
                 for (int col = 0; col < 5;) {
-                    if (!fontPixel(kLogoText[li], col, row)) { ++col; continue; }
+                    if (!fontPixel(kLogoText[li], col, row)) {
+                        ++col;
+                        continue;
+                    }
                     int end = col;
                     while (end < 5 && fontPixel(kLogoText[li], end, row)) ++end;
-                    float x0 = (li * 6 + col) * kLogoCell - width / 2, x1 = (li * 6 + end) * kLogoCell - width / 2;
+                    float x0 = (li * 6 + col) * kLogoCell - width / 2,
+                          x1 = (li * 6 + end) * kLogoCell - width / 2;
                     float y1 = (7 - row) * kLogoCell, y0 = y1 - kLogoCell;
                     if (shadow) {
                         const float g = 1.1f;  // the shadow is a bolder copy set back and down
-                        mb.box({x0 - g + 1.2f, y0 - g - 1.6f, 2}, {x1 + g + 1.2f, y1 + g - 1.6f, depth + 2},
+                        mb.box({x0 - g + 1.2f, y0 - g - 1.6f, 2},
+                               {x1 + g + 1.2f, y1 + g - 1.6f, depth + 2},
                                [](int) { return kShadow; });
                     } else {
                         mb.box({x0, y0, 0}, {x1, y1, depth}, [&](int side) {
-                            if (side == 4)  // the face towards the viewer: its slice of the gradient
+                            if (side ==
+                                4)  // the face towards the viewer: its slice of the gradient
                                 return std::array<float, 4>{(x0 / width + 0.5f) * 0.5f, y0 / height,
-                                                            (x1 / width + 0.5f) * 0.5f, y1 / height};
+                                                            (x1 / width + 0.5f) * 0.5f,
+                                                            y1 / height};
                             return side == 3 ? kLogoTop : kLogoSide;
                         });
                     }
@@ -66,7 +74,8 @@ AseSceneDesc signScene() {
     {
         MeshBuilder mb(board);
         mb.box({-w / 2, -h / 2, 0}, {w / 2, h / 2, d}, [](int side) {
-            return side == 4 ? std::array<float, 4>{0, 0, 1, 1} : std::array<float, 4>{0, 0, 1, 0.05f};
+            return side == 4 ? std::array<float, 4>{0, 0, 1, 1}
+                             : std::array<float, 4>{0, 0, 1, 0.05f};
         });
     }
     scene.nodes.push_back(std::move(board));
@@ -82,11 +91,13 @@ std::vector<NamedImage> propTextures() {
                 float v = 1 - (y + 0.5f) / 256;
                 // Faces: warm gold at the bottom to bright yellow at the top, with a glint band.
                 Rgb c = mix(Rgb{235, 90, 40}, Rgb{255, 225, 70}, v);
-                if (std::fabs(v - 0.62f - (x / 128.0f - 0.5f) * 0.3f) < 0.05f) c = mix(c, Rgb{255, 255, 230}, 0.7f);
+                if (std::fabs(v - 0.62f - (x / 128.0f - 0.5f) * 0.3f) < 0.05f)
+                    c = mix(c, Rgb{255, 255, 230}, 0.7f);
                 img.at(x, y) = c;
             }
         auto paint = [&](std::array<float, 4> r, Rgb c) {
-            img.fillRect(int(r[0] * 256) - 4, int((1 - r[3]) * 256) - 4, int(r[2] * 256) + 4, int((1 - r[1]) * 256) + 4, c);
+            img.fillRect(int(r[0] * 256) - 4, int((1 - r[3]) * 256) - 4, int(r[2] * 256) + 4,
+                         int((1 - r[1]) * 256) + 4, c);
         };
         paint(kLogoTop, {255, 245, 170});
         paint(kLogoSide, {170, 60, 30});
@@ -103,7 +114,8 @@ std::vector<NamedImage> propTextures() {
             }
         const int cell = 3;
         int tw = textWidth(kSignText, cell);
-        drawText(img, (256 - tw) / 2 + 2, (64 - 7 * cell) / 2 + 2, kSignText, cell, Rgb{200, 170, 130});
+        drawText(img, (256 - tw) / 2 + 2, (64 - 7 * cell) / 2 + 2, kSignText, cell,
+                 Rgb{200, 170, 130});
         drawText(img, (256 - tw) / 2, (64 - 7 * cell) / 2, kSignText, cell, Rgb{150, 40, 50});
         out.push_back({"sign.bmp", std::move(img)});
     }

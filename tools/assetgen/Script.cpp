@@ -8,7 +8,9 @@
 
 namespace tessary::assetgen {
 
-std::array<Vec3, 4> playerStarts() { return {{{-75, 6, -75}, {75, 6, -75}, {75, 6, 75}, {-75, 6, 75}}}; }
+std::array<Vec3, 4> playerStarts() {
+    return {{{-75, 6, -75}, {75, 6, -75}, {75, 6, 75}, {-75, 6, 75}}};
+}
 
 float headingTowardsCentre(Vec3 p) {
     // A heading h faces (sin h, 0, -cos h).
@@ -48,9 +50,10 @@ std::string startupScript() {
     s += create("decoration", "*fname sign.ase *pos 0 54 -60");
     const float titleX[4] = {-54, -18, 18, 54};
     for (int i = 0; i < kCharacterCount; ++i)
-        s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) + " 15 " +
-                                      num(-32 - 6 * float(i % 2)));
-    s += create("joinscreen", "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
+        s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) +
+                                      " 15 " + num(-32 - 6 * float(i % 2)));
+    s += create("joinscreen",
+                "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
@@ -60,17 +63,22 @@ std::string startupScript() {
     auto starts = playerStarts();
     for (int i = 0; i < 4; ++i) {
         Vec3 p = starts[i];
-        s += create("player", "*fname " + characterName(i) + ".txt *pos " + num(p.x) + " " + num(p.y) + " " +
-                                  num(p.z) + " *ang " + num(headingTowardsCentre(p)) + " *keytype " + std::to_string(i) +
-                                  " *joined *swing swing.wav *hit hit.wav *fall fall.wav *respawn pop.wav");
+        s += create("player",
+                    "*fname " + characterName(i) + ".txt *pos " + num(p.x) + " " + num(p.y) + " " +
+                        num(p.z) + " *ang " + num(headingTowardsCentre(p)) + " *keytype " +
+                        std::to_string(i) +
+                        " *joined *swing swing.wav *hit hit.wav *fall fall.wav *respawn pop.wav");
     }
     s += "// Scenery around the arena: small floating islands with trees.\n";
     s += create("decoration", "*fname islet.ase *pos -250 -30 90");
     s += create("decoration", "*fname islet.ase *pos 245 -55 40");
     s += create("decoration", "*fname islet.ase *pos 60 -20 290");
-    s += "// The round: first to five points; a knock-out scores for the last striker within five\n";
+    s +=
+        "// The round: first to five points; a knock-out scores for the last striker within five\n";
     s += "// seconds, or costs the fallen one a point.\n";
-    s += create("round", "*target_score 5 *beep beep.wav *go go.wav *ko ko.wav *win win.wav *pause move.wav");
+    s +=
+        create("round",
+               "*target_score 5 *beep beep.wav *go go.wav *ko ko.wav *win win.wav *pause move.wav");
     s += "PlayStreamLoop game.wav\n";
     return s;
 }
@@ -88,8 +96,10 @@ std::string scriptProblem(const std::string& script) {
         auto close = line.find('"', open + 1);
         if (close == std::string::npos) return "startup.txt: unterminated parameter text: " + line;
         std::string params = line.substr(open + 1, close - open - 1);
-        if (params.size() > kMaxParamText) return "startup.txt: parameter text longer than the reader keeps: " + line;
-        if (params.find('[') != std::string::npos) return "startup.txt: a bracket would end the section: " + line;
+        if (params.size() > kMaxParamText)
+            return "startup.txt: parameter text longer than the reader keeps: " + line;
+        if (params.find('[') != std::string::npos)
+            return "startup.txt: a bracket would end the section: " + line;
     }
     return {};
 }

@@ -18,9 +18,11 @@ Vec3 ring(float radius, float y, int i, int n) {
 
 // Side walls of a ring band between two heights and radii (a frustum's side), mapped
 // around the texture's width.
-void band(MeshBuilder& mb, float r0, float y0, float r1, float y1, int n, float v0, float v1, float wraps) {
+void band(MeshBuilder& mb, float r0, float y0, float r1, float y1, int n, float v0, float v1,
+          float wraps) {
     for (int i = 0; i < n; ++i) {
-        Vec3 a = ring(r0, y0, i, n), b = ring(r0, y0, i + 1, n), c = ring(r1, y1, i + 1, n), d = ring(r1, y1, i, n);
+        Vec3 a = ring(r0, y0, i, n), b = ring(r0, y0, i + 1, n), c = ring(r1, y1, i + 1, n),
+             d = ring(r1, y1, i, n);
         Vec3 out = ring(1, 0, i, n) + ring(1, 0, i + 1, n);
         out.y = (r0 - r1) / std::max(0.001f, std::fabs(y1 - y0)) * (y1 > y0 ? 1.0f : -1.0f);
         float u0 = wraps * i / n, u1 = wraps * (i + 1) / n;
@@ -37,7 +39,8 @@ void disc(MeshBuilder& mb, float radius, float y, int n, bool up, float uvScale)
     for (int i = 0; i < n; ++i) {
         Vec3 p = ring(radius, y, i, n);
         v.push_back(mb.vertex(p, nrm));
-        t.push_back(mb.tvert(0.5f + p.x / (2 * radius) * uvScale, 0.5f - p.z / (2 * radius) * uvScale));
+        t.push_back(
+            mb.tvert(0.5f + p.x / (2 * radius) * uvScale, 0.5f - p.z / (2 * radius) * uvScale));
     }
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
@@ -46,7 +49,8 @@ void disc(MeshBuilder& mb, float radius, float y, int n, bool up, float uvScale)
 }
 
 // The underside of an island: a rough cone from the rim down to a point.
-void underside(MeshBuilder& mb, float radius, float y, float depth, int n, int rings, uint32_t seed) {
+void underside(MeshBuilder& mb, float radius, float y, float depth, int n, int rings,
+               uint32_t seed) {
     std::vector<std::vector<int>> idx(rings + 1);
     std::vector<std::vector<int>> tix(rings + 1);
     for (int r = 0; r <= rings; ++r) {
@@ -55,7 +59,9 @@ void underside(MeshBuilder& mb, float radius, float y, float depth, int n, int r
         float yy = y - depth * std::pow(k, 0.8f);
         for (int i = 0; i <= n; ++i) {
             int ii = i % n;
-            float jag = r == 0 || r == rings ? 0 : (fbm(ii * 0.7f, r * 1.3f, 64, 2, seed) - 0.5f) * radius * 0.25f;
+            float jag = r == 0 || r == rings
+                            ? 0
+                            : (fbm(ii * 0.7f, r * 1.3f, 64, 2, seed) - 0.5f) * radius * 0.25f;
             Vec3 p = ring(rad + jag, yy, ii, n);
             if (i < n) idx[r].push_back(mb.vertex(p, Vec3{p.x, radius * 0.3f, p.z}));
             tix[r].push_back(mb.tvert(float(i) / n * 3, 1 - k));
@@ -65,8 +71,10 @@ void underside(MeshBuilder& mb, float radius, float y, float depth, int n, int r
         for (int i = 0; i < n; ++i) {
             int j = (i + 1) % n;
             Vec3 out = ring(1, -0.5f, i, n);
-            mb.triangle(idx[r][i], idx[r + 1][i], idx[r + 1][j], tix[r][i], tix[r + 1][i], tix[r + 1][i + 1], out);
-            mb.triangle(idx[r][i], idx[r + 1][j], idx[r][j], tix[r][i], tix[r + 1][i + 1], tix[r][i + 1], out);
+            mb.triangle(idx[r][i], idx[r + 1][i], idx[r + 1][j], tix[r][i], tix[r + 1][i],
+                        tix[r + 1][i + 1], out);
+            mb.triangle(idx[r][i], idx[r + 1][j], idx[r][j], tix[r][i], tix[r + 1][i + 1],
+                        tix[r][i + 1], out);
         }
 }
 
@@ -83,7 +91,8 @@ constexpr float kDaisBottom = 52, kDaisTop = 26, kDaisHeight = 8;
 constexpr int kDaisSides = 8;
 
 // Collision node: a convex solid given as its corner rings; faces wind outwards.
-AseNodeDesc convexPrism(const std::string& name, float rBottom, float yBottom, float rTop, float yTop, int n) {
+AseNodeDesc convexPrism(const std::string& name, float rBottom, float yBottom, float rTop,
+                        float yTop, int n) {
     AseNodeDesc node;
     node.name = name;
     MeshBuilder mb(node);
@@ -122,7 +131,7 @@ AseNodeDesc convexBox(const std::string& name, Vec3 lo, Vec3 hi) {
 
 AseSceneDesc stageScene() {
     AseSceneDesc scene;
-    scene.materials = {{"grass", "arena.jpg"},  {"rock", "rock.jpg"},   {"tiles", "tiles.bmp"},
+    scene.materials = {{"grass", "arena.jpg"},  {"rock", "rock.jpg"},       {"tiles", "tiles.bmp"},
                        {"wood", "crate.bmp"},   {"crystal", "crystal.bmp"}, {"sky", "sky.jpg"},
                        {"clouds", "clouds.jpg"}};
     auto node = [&](const std::string& name, int material) -> AseNodeDesc& {
@@ -151,15 +160,20 @@ AseSceneDesc stageScene() {
     {
         MeshBuilder mb(node("Crates", 3));
         for (const auto& c : kCrates)
-            mb.box(c.lo, c.hi, [](int side) { return side == 2 ? std::array<float, 4>{-1, 0, 0, 0} : std::array<float, 4>{0, 0, 1, 1}; });
+            mb.box(c.lo, c.hi, [](int side) {
+                return side == 2 ? std::array<float, 4>{-1, 0, 0, 0}
+                                 : std::array<float, 4>{0, 0, 1, 1};
+            });
     }
     {
         // The sky: a ring seen from inside with a sea of clouds below, all within the far
         // plane (1000) of the game camera and of the title camera.
         MeshBuilder mb(node("SkyRing", 5));
         for (int i = 0; i < kSkySides; ++i) {
-            Vec3 a = ring(kSkyRadius, kSkyBottom, i, kSkySides), b = ring(kSkyRadius, kSkyBottom, i + 1, kSkySides);
-            Vec3 c = ring(kSkyRadius, kSkyTop, i + 1, kSkySides), d = ring(kSkyRadius, kSkyTop, i, kSkySides);
+            Vec3 a = ring(kSkyRadius, kSkyBottom, i, kSkySides),
+                 b = ring(kSkyRadius, kSkyBottom, i + 1, kSkySides);
+            Vec3 c = ring(kSkyRadius, kSkyTop, i + 1, kSkySides),
+                 d = ring(kSkyRadius, kSkyTop, i, kSkySides);
             Vec3 in = -(ring(1, 0, i, kSkySides) + ring(1, 0, i + 1, kSkySides));
             mb.quad(a, b, c, d, {4.0f * i / kSkySides, 0.0f, 4.0f * (i + 1) / kSkySides, 1.0f}, in);
         }
@@ -181,9 +195,11 @@ AseSceneDesc stageScene() {
             Vec3 outU = cross(b - a, top - a), outD = cross(bottom - a, b - a);
             float u0 = i / 6.0f, u1 = (i + 1) / 6.0f;
             int va = mb.vertex(a, outU), vb = mb.vertex(b, outU), vt = mb.vertex(top, outU);
-            mb.triangle(va, vb, vt, mb.tvert(u0, 0.5f), mb.tvert(u1, 0.5f), mb.tvert((u0 + u1) / 2, 1), outU);
+            mb.triangle(va, vb, vt, mb.tvert(u0, 0.5f), mb.tvert(u1, 0.5f),
+                        mb.tvert((u0 + u1) / 2, 1), outU);
             int wa = mb.vertex(a, outD), wb = mb.vertex(b, outD), wt = mb.vertex(bottom, outD);
-            mb.triangle(wa, wb, wt, mb.tvert(u0, 0.5f), mb.tvert(u1, 0.5f), mb.tvert((u0 + u1) / 2, 0), outD);
+            mb.triangle(wa, wb, wt, mb.tvert(u0, 0.5f), mb.tvert(u1, 0.5f),
+                        mb.tvert((u0 + u1) / 2, 0), outD);
         }
         const int frames = 240;  // 8 s: one turn, two bobs
         scene.lastFrame = frames;
@@ -198,9 +214,12 @@ AseSceneDesc stageScene() {
 
 AseSceneDesc stageBoundScene() {
     AseSceneDesc scene;
-    scene.nodes.push_back(convexPrism("ArenaSlab", kArenaRadius, -10, kArenaRadius, 0, kArenaSides));
+    scene.nodes.push_back(
+        convexPrism("ArenaSlab", kArenaRadius, -10, kArenaRadius, 0, kArenaSides));
     scene.nodes.push_back(convexPrism("Dais", kDaisBottom, 0, kDaisTop, kDaisHeight, kDaisSides));
-    for (int i = 0; i < 4; ++i) scene.nodes.push_back(convexBox("Crate" + std::to_string(i + 1), kCrates[i].lo, kCrates[i].hi));
+    for (int i = 0; i < 4; ++i)
+        scene.nodes.push_back(
+            convexBox("Crate" + std::to_string(i + 1), kCrates[i].lo, kCrates[i].hi));
     return scene;
 }
 
@@ -225,8 +244,12 @@ AseSceneDesc isletScene() {
     {
         MeshBuilder mb(scene.nodes[2]);
         // Trunk in the dark lower part of the leaf texture, canopy of two blobs.
-        auto trunk = [](float, float lat) { return std::pair{0.5f, 0.05f + 0.05f * (lat + 1.6f) / 3.2f}; };
-        auto leaves = [](float phi, float lat) { return std::pair{0.5f + phi / (2 * kTau), 0.3f + 0.7f * (lat / kPi + 0.5f)}; };
+        auto trunk = [](float, float lat) {
+            return std::pair{0.5f, 0.05f + 0.05f * (lat + 1.6f) / 3.2f};
+        };
+        auto leaves = [](float phi, float lat) {
+            return std::pair{0.5f + phi / (2 * kTau), 0.3f + 0.7f * (lat / kPi + 0.5f)};
+        };
         auto none = [](Vec3) { return std::vector<AseWeight>{}; };
         mb.ellipsoid({0, 12, 0}, {2.5f, 12, 2.5f}, 4, 6, trunk, none);
         mb.ellipsoid({0, 30, 0}, {13, 11, 13}, 6, 10, leaves, none);
@@ -251,11 +274,15 @@ std::vector<NamedImage> stageTextures() {
                 if (r > 0.88f) {
                     float a = std::atan2(dy, dx);
                     int stone = int(std::floor((a + kPi) / kTau * 48));
-                    bool joint = std::fabs(std::fmod((a + kPi) / kTau * 48, 1.0f)) < 0.08f || r < 0.895f || r > 0.985f;
-                    c = joint ? Rgb{90, 85, 80} : mix(Rgb{200, 190, 170}, Rgb{170, 160, 150}, float(stone % 3) / 2 + n * 0.3f);
+                    bool joint = std::fabs(std::fmod((a + kPi) / kTau * 48, 1.0f)) < 0.08f ||
+                                 r < 0.895f || r > 0.985f;
+                    c = joint ? Rgb{90, 85, 80}
+                              : mix(Rgb{200, 190, 170}, Rgb{170, 160, 150},
+                                    float(stone % 3) / 2 + n * 0.3f);
                 }
                 float petals = fbm(x / 5.0f, y / 5.0f, 52, 2, 9);
-                if (r < 0.86f && petals > 0.78f) c = (x + y) % 3 ? Rgb{250, 240, 120} : Rgb{250, 250, 250};
+                if (r < 0.86f && petals > 0.78f)
+                    c = (x + y) % 3 ? Rgb{250, 240, 120} : Rgb{250, 250, 250};
                 img.at(x, y) = c;
             }
         out.push_back({"arena.jpg", std::move(img)});
@@ -295,11 +322,15 @@ std::vector<NamedImage> stageTextures() {
                 if (y % 32 < 2) c = Rgb{110, 65, 30};
                 bool frame = x < 12 || x >= 116 || y < 12 || y >= 116;
                 bool brace = std::abs(x - y) < 7 || std::abs(x + y - 127) < 7;
-                if (frame || brace) c = scale(mix(Rgb{150, 90, 40}, Rgb{190, 130, 70}, grain), 0.9f);
-                if ((x == 12 || x == 115 || y == 12 || y == 115) && !(x < 12 || x > 115 || y < 12 || y > 115))
+                if (frame || brace)
+                    c = scale(mix(Rgb{150, 90, 40}, Rgb{190, 130, 70}, grain), 0.9f);
+                if ((x == 12 || x == 115 || y == 12 || y == 115) &&
+                    !(x < 12 || x > 115 || y < 12 || y > 115))
                     c = Rgb{90, 50, 20};
-                if ((x - 6) * (x - 6) + (y - 6) * (y - 6) < 6 || (x - 121) * (x - 121) + (y - 6) * (y - 6) < 6 ||
-                    (x - 6) * (x - 6) + (y - 121) * (y - 121) < 6 || (x - 121) * (x - 121) + (y - 121) * (y - 121) < 6)
+                if ((x - 6) * (x - 6) + (y - 6) * (y - 6) < 6 ||
+                    (x - 121) * (x - 121) + (y - 6) * (y - 6) < 6 ||
+                    (x - 6) * (x - 6) + (y - 121) * (y - 121) < 6 ||
+                    (x - 121) * (x - 121) + (y - 121) * (y - 121) < 6)
                     c = Rgb{60, 60, 70};
                 img.at(x, y) = c;
             }
@@ -321,11 +352,13 @@ std::vector<NamedImage> stageTextures() {
         Image img(256, 256);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
-                float v = 1 - y / 255.0f;          // 0 bottom of the ring, 1 top
+                float v = 1 - y / 255.0f;  // 0 bottom of the ring, 1 top
                 float horizon = -kSkyBottom / (kSkyTop - kSkyBottom);  // where y = 0 falls
                 Rgb c;
-                if (v > horizon) c = mix(Rgb{170, 215, 245}, Rgb{50, 110, 200}, (v - horizon) / (1 - horizon));
-                else c = mix(Rgb{215, 230, 248}, Rgb{170, 215, 245}, v / horizon);
+                if (v > horizon)
+                    c = mix(Rgb{170, 215, 245}, Rgb{50, 110, 200}, (v - horizon) / (1 - horizon));
+                else
+                    c = mix(Rgb{215, 230, 248}, Rgb{170, 215, 245}, v / horizon);
                 float cl = fbm(x / 32.0f, y / 24.0f, 8, 5, 41);
                 float band = std::exp(-std::pow((v - horizon - 0.12f) / 0.12f, 2.0f));
                 float cover = std::clamp((cl - 0.45f) * 4 * band, 0.0f, 1.0f);
@@ -343,7 +376,8 @@ std::vector<NamedImage> stageTextures() {
             for (int x = 0; x < 256; ++x) {
                 float n = fbm(x / 32.0f, y / 32.0f, 8, 5, 71);
                 float puff = std::clamp((n - 0.42f) * 3.5f, 0.0f, 1.0f);
-                img.at(x, y) = mix(Rgb{175, 205, 240}, Rgb{250, 252, 255}, puff * puff * (3 - 2 * puff));
+                img.at(x, y) =
+                    mix(Rgb{175, 205, 240}, Rgb{250, 252, 255}, puff * puff * (3 - 2 * puff));
             }
         out.push_back({"clouds.jpg", std::move(img)});
     }

@@ -10,12 +10,13 @@ namespace tessary::assetgen {
 namespace {
 
 constexpr int kStep[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kIndexAdjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 void tag(Bytes& b, const char* t) {
@@ -40,8 +41,14 @@ int greedyCode(int sample, int predictor, int index) {
         code = 8;
         diff = -diff;
     }
-    if (diff >= step) { code |= 4; diff -= step; }
-    if (diff >= step >> 1) { code |= 2; diff -= step >> 1; }
+    if (diff >= step) {
+        code |= 4;
+        diff -= step;
+    }
+    if (diff >= step >> 1) {
+        code |= 2;
+        diff -= step >> 1;
+    }
     if (diff >= step >> 2) code |= 1;
     return code;
 }
@@ -151,7 +158,8 @@ std::vector<int16_t> decodeImaAdpcm(const uint8_t* data, size_t size) {
                 if (code & 1) delta += step >> 2;
                 if (code & 2) delta += step >> 1;
                 if (code & 4) delta += step;
-                predictor = (code & 8) ? std::max(-32768, predictor - delta) : std::min(32767, predictor + delta);
+                predictor = (code & 8) ? std::max(-32768, predictor - delta)
+                                       : std::min(32767, predictor + delta);
                 index = std::clamp(index + kIndexAdjust[code & 7], 0, 88);
                 out.push_back(int16_t(predictor));
             }

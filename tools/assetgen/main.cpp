@@ -15,10 +15,14 @@ int main(int argc, char** argv) {
     bool usable = argc >= 2;
     for (int i = 1; i < argc && usable; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--stored") stored = true;
-        else if (arg == "--loose" && i + 1 < argc) loose = argv[++i];
-        else if (out.empty() && !arg.starts_with("--")) out = arg;
-        else usable = false;
+        if (arg == "--stored")
+            stored = true;
+        else if (arg == "--loose" && i + 1 < argc)
+            loose = argv[++i];
+        else if (out.empty() && !arg.starts_with("--"))
+            out = arg;
+        else
+            usable = false;
     }
     if (!usable || out.empty()) {
         std::fprintf(stderr, "usage: assetgen OUTDIR [--stored] [--loose DIR]\n");
@@ -33,7 +37,8 @@ int main(int argc, char** argv) {
         for (const auto* files : {&data.gfx, &data.sfx})
             for (const auto& f : *files)
                 if (!writeFile(loose + "/" + f.name, f.data)) {
-                    std::fprintf(stderr, "assetgen: cannot write %s into %s\n", f.name.c_str(), loose.c_str());
+                    std::fprintf(stderr, "assetgen: cannot write %s into %s\n", f.name.c_str(),
+                                 loose.c_str());
                     return 1;
                 }
     if (!writeFile(out + "/gfx.bin", packArchive(data.gfx, stored)) ||

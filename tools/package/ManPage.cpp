@@ -11,9 +11,12 @@ namespace {
 std::string escape(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
     if (out.starts_with('.') || out.starts_with('\'')) out.insert(0, "\\&");
     return out;
@@ -57,8 +60,10 @@ std::string options(std::string_view usage) {
             out += escape(line.substr(indent)) + "\n";
         } else if (line.substr(indent).starts_with('-')) {  // not the "usage:" line
             // A long tag runs past the column and has its description on the next lines.
-            const bool described = column != std::string_view::npos && line.size() > column && line[column - 1] == ' ';
-            std::string_view tag = line.substr(indent, described ? column - indent : std::string_view::npos);
+            const bool described =
+                column != std::string_view::npos && line.size() > column && line[column - 1] == ' ';
+            std::string_view tag =
+                line.substr(indent, described ? column - indent : std::string_view::npos);
             tag = tag.substr(0, tag.find_last_not_of(' ') + 1);
             out += ".TP\n" + optionTag(tag) + "\n";
             if (described) out += escape(line.substr(column)) + "\n";

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     for (int size : {32, 64, 128, 256}) {
         const tessary::assetgen::RgbaImage icon = tessary::assetgen::drawIcon(size);
         const std::string path = out + "/icon-" + std::to_string(size) + ".png";
-        if (!tessary::platform::writePngRgba(path, reinterpret_cast<const std::uint8_t*>(icon.px.data()), icon.w, icon.h)) {
+        if (!tessary::platform::writePngRgba(
+                path, reinterpret_cast<const std::uint8_t*>(icon.px.data()), icon.w, icon.h)) {
             std::fprintf(stderr, "packagefiles: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -17,7 +17,8 @@ std::array<std::int16_t, kBlockFrames * 2> block;
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tessary_audio_mix(tessary::platform::Mixer* mixer, int frames) {
+extern "C" EMSCRIPTEN_KEEPALIVE void tessary_audio_mix(tessary::platform::Mixer* mixer,
+                                                       int frames) {
     mixer->mix(block.data(), frames);
 }
 
@@ -27,7 +28,7 @@ EM_JS(int, tessary_open_audio, (void* mixer, std::int16_t* samples, int frames),
     if (!Context) return 0;
     var context;
     try {
-        context = new Context({sampleRate: 44100});
+        context = new Context({sampleRate : 44100});
     } catch (e) {
         return 0;
     }

@@ -28,7 +28,8 @@ template <class T>
 from_chars_result parseFloat(const char* first, const char* last, T& value) {
     char text[128];
     const size_t n = static_cast<size_t>(last - first) < sizeof text - 1
-                         ? static_cast<size_t>(last - first) : sizeof text - 1;
+                         ? static_cast<size_t>(last - first)
+                         : sizeof text - 1;
     memcpy(text, first, n);
     text[n] = '\0';
     char* digits = text[0] == '-' ? text + 1 : text;

@@ -46,7 +46,8 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
 }
 
 bool playerTaken(int player) {
-    return std::any_of(pads.begin(), pads.end(), [player](const Pad& p) { return p.player == player; });
+    return std::any_of(pads.begin(), pads.end(),
+                       [player](const Pad& p) { return p.player == player; });
 }
 
 void leave(Pad& pad) {
@@ -76,9 +77,9 @@ void pumpControllers() {
     const int count = std::min(emscripten_get_num_gamepads(), kMaxPads);
     for (int i = 0; i < kMaxPads; ++i) {
         EmscriptenGamepadEvent state{};
-        const bool present = i < count &&
-                             emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
-                             state.connected && std::string_view(state.mapping) == "standard";
+        const bool present =
+            i < count && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
+            state.connected && std::string_view(state.mapping) == "standard";
         Pad& pad = pads[static_cast<std::size_t>(i)];
         if (!present) {
             if (pad.present) leave(pad);
@@ -104,8 +105,10 @@ EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     var pad = pads[index];
     if (pad && pad.vibrationActuator && pad.vibrationActuator.playEffect)
-        pad.vibrationActuator.playEffect('dual-rumble',
-            {duration: ms, strongMagnitude: strong, weakMagnitude: weak}).catch(function() {});
+        pad.vibrationActuator
+            .playEffect('dual-rumble',
+                        {duration : ms, strongMagnitude : strong, weakMagnitude : weak})
+            .catch(function(){});
 });
 
 void rumblePlayer(int player, Rumble kind) {

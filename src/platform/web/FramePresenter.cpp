@@ -152,7 +152,8 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_SHORT, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
+                    pixels);
     glViewport(0, 0, canvasWidth, canvasHeight);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     return true;

@@ -49,9 +49,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN);
 }
 
-void postActivation() {
-    post({focused && visible ? EventKind::Activate : EventKind::Deactivate});
-}
+void postActivation() { post({focused && visible ? EventKind::Activate : EventKind::Deactivate}); }
 
 EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
     focused = type == EMSCRIPTEN_EVENT_FOCUS;
@@ -152,22 +150,24 @@ void Window::setCursorHidden(bool hidden) {
 // The page's icon: the 0xAARRGGBB pixels drawn on a small canvas of their own.
 void Window::setIcon(const std::uint32_t* pixels, int width, int height) {
     if (!pixels || width <= 0 || height <= 0) return;
-    EM_ASM({
-        var canvas = document.createElement("canvas");
-        canvas.width = $1;
-        canvas.height = $2;
-        var context = canvas.getContext("2d");
-        var image = context.createImageData($1, $2);
-        for (var i = 0, at = $0 >> 2; i < $1 * $2; i++, at++) {
-            var p = HEAPU32[at];
-            image.data.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], 4 * i);
-        }
-        context.putImageData(image, 0, 0);
-        var link = document.querySelector("link[rel=icon]") || document.createElement("link");
-        link.rel = "icon";
-        link.href = canvas.toDataURL("image/png");
-        document.head.appendChild(link);
-    }, pixels, width, height);
+    EM_ASM(
+        {
+            var canvas = document.createElement("canvas");
+            canvas.width = $1;
+            canvas.height = $2;
+            var context = canvas.getContext("2d");
+            var image = context.createImageData($1, $2);
+            for (var i = 0, at = $0 >> 2; i < $1 * $2; i++, at++) {
+                var p = HEAPU32[at];
+                image.data.set([ (p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24 ], 4 * i);
+            }
+            context.putImageData(image, 0, 0);
+            var link = document.querySelector("link[rel=icon]") || document.createElement("link");
+            link.rel = "icon";
+            link.href = canvas.toDataURL("image/png");
+            document.head.appendChild(link);
+        },
+        pixels, width, height);
 }
 
 bool Window::eventPending() {
@@ -222,8 +222,11 @@ void Window::pixelSize(int& width, int& height) const {
 
 // On the page rather than in a box of its own (Module.showError, which the page provides).
 void showErrorBox(const char* title, const std::string& text, const Window*) {
-    EM_ASM({ if (Module.showError) Module.showError(UTF8ToString($0) + ": " + UTF8ToString($1)); },
-           title, text.c_str());
+    EM_ASM(
+        {
+            if (Module.showError) Module.showError(UTF8ToString($0) + ": " + UTF8ToString($1));
+        },
+        title, text.c_str());
 }
 
 }  // namespace tessary::platform
