@@ -100,4 +100,4 @@ format:
 
 check-format:
 	@$(MAKE) --no-print-directory setup PACKAGES="clang-format"
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "Formatting: every file follows .clang-format"
