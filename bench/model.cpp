@@ -15,8 +15,8 @@
 #include <new>
 #include <string>
 
-#include "app/SineTable.h"
-#include "app/View.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
 #include "model/AseScene.h"
 #include "model/Model.h"
 #include "render/RenderDevice.h"

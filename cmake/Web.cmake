@@ -11,21 +11,15 @@ if(NOT STB_IMAGE_INCLUDE_DIR)
   message(FATAL_ERROR "stb_image.h not found in emscripten's third_party folder")
 endif()
 
-file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-# Desktop files the web layer replaces: SDL window, presenter, audio output, controllers and
-# key names, PNG screenshots, zlib and libjpeg; and the version text with the build's commit.
-list(FILTER CORE_SOURCES EXCLUDE REGEX
-  "/src/main\\.cpp$|/src/main_web\\.cpp$|/src/app/Version\\.cpp$|/src/platform/(Window|FramePresenter|PngWriter|AudioOutputSdl|Controllers|VirtualPads|KeyCodes)\\.cpp$|/ArchiveInflate\\.cpp$|/JpegLibjpeg\\.cpp$")
-
 # The SSE2 span loops of the rasteriser map onto wasm SIMD, keeping them bit-exact.
 set(WEB_FLAGS -msimd128 -msse2)
-add_library(tessary_core STATIC ${CORE_SOURCES})
-target_include_directories(tessary_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_include_directories(tessary_core SYSTEM PRIVATE ${STB_IMAGE_INCLUDE_DIR})
-target_compile_options(tessary_core PUBLIC ${WEB_FLAGS}
-  "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web/Compat.h")
-target_compile_options(tessary_core PRIVATE -Wall -Wextra)
-target_compile_definitions(tessary_core PUBLIC
+add_compile_options(${WEB_FLAGS} "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web/Compat.h")
+file(GLOB TESSARY_platform_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp)
+set(TESSARY_render_SOURCES ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
+include(cmake/Layers.cmake)
+target_include_directories(tessary_render SYSTEM PRIVATE ${STB_IMAGE_INCLUDE_DIR})
+target_compile_definitions(tessary_app PUBLIC
   TESSARY_VERSION="${PROJECT_VERSION}" TESSARY_DATA_DIR="/data")
 
 add_executable(tessary src/main_web.cpp)

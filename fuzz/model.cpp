@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 #include "app/DeviceHub.h"
-#include "app/SineTable.h"
-#include "app/View.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
 #include "model/Model.h"
 #include "render/SoftRasterTarget.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/DeviceHub.h"
 #include "base/Log.h"
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 #include "app/StartupData.h"
-#include "app/View.h"
+#include "render/View.h"
 #include "files/Archive.h"
-#include "model/Matrix.h"
+#include "base/math/Matrix.h"
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
@@ -23,8 +23,6 @@
 #include <cstdio>
 
 namespace tessary {
-
-Application* theApp = nullptr;
 
 namespace {
 
@@ -345,6 +343,16 @@ void Application::reportPosition(GameObject* object, const Vector& position) {
 void Application::clearPositions() {
     positionsA_.clear();
     positionsB_.clear();
+}
+
+bool Application::playEffect(std::string_view name) { return hub_ && hub_->playEffect(name); }
+
+Model* Application::createModel(std::string_view fileName) {
+    return hub_ ? hub_->createModel(fileName) : nullptr;
+}
+
+void Application::destroyModel(Model* model) {
+    if (hub_) hub_->destroyModel(model);
 }
 
 bool Application::runScriptSection(std::string_view file, std::string_view section) {

@@ -3,8 +3,9 @@
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PacingStats.h"
-#include "model/Vector.h"
+#include "base/math/Vector.h"
 #include "scene/GameObject.h"
+#include "scene/SceneHost.h"
 
 #include <cstdint>
 #include <map>
@@ -24,11 +25,9 @@ class SoundDevice;
 class View;
 struct HitPlane;
 
-using PositionTable = std::map<ObjectKey, Vector>;
-
 // The one object that lives for the whole run: window, device hub, view, the game objects and
 // their lists, the two position tables and the music stream.
-class Application : public MainWindow {
+class Application : public MainWindow, public SceneHost {
 public:
     explicit Application(Options options = {});
     ~Application() override;
@@ -52,49 +51,45 @@ public:
     void updateScene(float step);
     void drawScene();
 
-    // The object joins at the start of the next update.
-    void addObject(GameObject* object);
-    // The object is destroyed at the start of the next update (once, however often asked).
-    void removeObject(GameObject* object);
-    // A configured object of the keyword's class, not yet added; null for an unknown keyword
-    // or parameters the class rejects.
-    GameObject* createByKeyword(std::string_view keyword, const char* params);
-    // Keeps the update, draw, flag-4 and solid lists in step with changed membership flags.
-    void onFlagsChanged(GameObject* object, std::uint32_t oldFlags, std::uint32_t newFlags);
-    // Sweeps a sphere over the solid objects; returns the free fraction of move.
+    // What game objects ask of the application (scene/SceneHost.h).
+    void addObject(GameObject* object) override;
+    void removeObject(GameObject* object) override;
+    GameObject* createByKeyword(std::string_view keyword, const char* params) override;
+    void onFlagsChanged(GameObject* object, std::uint32_t oldFlags,
+                        std::uint32_t newFlags) override;
     float sweepWorld(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
-                     float push);
+                     float push) override;
+    void reportPosition(GameObject* object, const Vector& position) override;
+    const PositionTable& frontPositions() const override { return *frontPositions_; }
+    void clearPositions() override;
+    bool runScriptSection(std::string_view file, std::string_view section) override;
+    bool playEffect(std::string_view name) override;
+    Model* createModel(std::string_view fileName) override;
+    void destroyModel(Model* model) override;
 
-    // Writes go to the back table; readers see last frame's positions through the front one.
-    void reportPosition(GameObject* object, const Vector& position);
-    const PositionTable& frontPositions() const { return *frontPositions_; }
-    void clearPositions();
-
-    bool runScriptSection(std::string_view file, std::string_view section);
     void runTitle();
     // Clears the scene and runs the title section (Escape in the game).
     void returnToTitle();
     // Named when startup.txt cannot be found; the data directory when not set.
     void setSearchedFolders(std::string folders) { searchedFolders_ = std::move(folders); }
-    bool playStream(std::string_view file, bool loop);
-    void stopStream();
-    // Loudness of the music stream in 256ths (256: as recorded); also for streams started later.
-    void setStreamVolume(int volume);
+    bool playStream(std::string_view file, bool loop) override;
+    void stopStream() override;
+    void setStreamVolume(int volume) override;
 
     // While a keeper is set the scene stands still: updates, the scene clock and joining and
     // leaving objects wait, and only the keeper is updated, so that it can resume (null).
     // A keeper queued for removal lets the scene go on, so it can be destroyed.
-    void setPauseKeeper(GameObject* keeper) { pauseKeeper_ = keeper; }
-    GameObject* pauseKeeper() const { return pauseKeeper_; }
+    void setPauseKeeper(GameObject* keeper) override { pauseKeeper_ = keeper; }
+    GameObject* pauseKeeper() const override { return pauseKeeper_; }
 
-    float sceneClock() const { return sceneClock_; }
+    float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
-    View* view() const { return view_.get(); }
+    View* view() const override { return view_.get(); }
     RenderDevice* renderer() const { return renderer_; }
     SoundDevice* soundDevice() const { return soundDevice_; }
     const Options& options() const { return options_; }
 
-    const std::vector<GameObject*>& objects() const { return objects_; }
+    const std::vector<GameObject*>& objects() const override { return objects_; }
     const std::vector<GameObject*>& updateList() const { return updateList_; }
     const std::vector<GameObject*>& drawList() const { return drawList_; }
     const std::vector<GameObject*>& flag4List() const { return flag4List_; }
@@ -144,8 +139,5 @@ private:
     bool onTitle_ = false;  // the title section ran last
     std::string searchedFolders_;
 };
-
-// The running application; set during start-up.
-extern Application* theApp;
 
 }  // namespace tessary

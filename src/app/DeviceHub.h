@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ModelFileCache.h"
+#include "model/ModelFileCache.h"
+#include "model/ModelResources.h"
 #include "render/RenderDevice.h"
 
 namespace tessary {
@@ -19,7 +20,7 @@ class SoundDevice;
 // Makes and owns the devices and the resources shared between objects: the renderer, the
 // texture table (one texture per file name for the whole run) and models on request.
 // The application creates one at start-up and destroys it at shutdown.
-class DeviceHub {
+class DeviceHub : public ModelResources {
 public:
     DeviceHub();
     ~DeviceHub();
@@ -48,7 +49,7 @@ public:
 
     // The texture for a file name (compared as given, case-sensitively), decoded once for the
     // whole run; 0 when it cannot be loaded, in which case the next request tries again.
-    TextureHandle getTexture(std::string_view name);
+    TextureHandle getTexture(std::string_view name) override;
 
     // Makes the sound device for the name "DirectSound" (or no name; any other name gives
     // null) and opens it on the window. The hub owns it.
@@ -78,17 +79,17 @@ public:
     void destroyModel(Model* model);
 
     // Parsed model files, read once however often they are named (null: cannot be opened).
-    std::shared_ptr<const AseScene> scene(std::string_view name) {
+    std::shared_ptr<const AseScene> scene(std::string_view name) override {
         return modelFiles_->scene(name);
     }
-    std::shared_ptr<const ModelDescription> description(std::string_view name) {
+    std::shared_ptr<const ModelDescription> description(std::string_view name) override {
         return modelFiles_->description(name);
     }
     // Meshes built from a sequence of scene names, shared by the models built from it.
-    std::shared_ptr<const BuiltScene> builtScene(std::string_view scenes) {
+    std::shared_ptr<const BuiltScene> builtScene(std::string_view scenes) override {
         return modelFiles_->builtScene(scenes);
     }
-    void keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) {
+    void keepBuiltScene(std::string_view scenes, std::shared_ptr<const BuiltScene> built) override {
         modelFiles_->keepBuiltScene(scenes, std::move(built));
     }
     // Called once per update: parsed files nobody asked for in more than `grace` calls go.

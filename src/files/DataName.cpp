@@ -26,4 +26,17 @@ bool acceptDataName(std::string_view name) {
     return false;
 }
 
+bool hasExtension(std::string_view name, std::string_view letters) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot + 1);
+    if (ext.size() < letters.size()) return false;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != letters[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace tessary

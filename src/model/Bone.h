@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "model/AseScene.h"
-#include "model/Matrix.h"
-#include "model/Quaternion.h"
-#include "model/Vector.h"
+#include "base/math/Matrix.h"
+#include "base/math/Quaternion.h"
+#include "base/math/Vector.h"
 
 namespace tessary {
 

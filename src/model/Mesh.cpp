@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "base/Log.h"
-#include "app/View.h"
+#include "render/View.h"
 
 namespace tessary {
 

@@ -8,10 +8,10 @@
 
 #include "model/AseScene.h"
 #include "model/Bone.h"
-#include "model/ClipVertex.h"
-#include "model/Matrix.h"
+#include "render/ClipVertex.h"
+#include "base/math/Matrix.h"
 #include "model/Toon.h"
-#include "model/Vector.h"
+#include "base/math/Vector.h"
 #include "render/RenderDevice.h"
 
 namespace tessary {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "app/DeviceHub.h"
+#include "model/ModelResources.h"
 #include "base/Log.h"
-#include "app/View.h"
+#include "render/View.h"
 #include "files/DataName.h"
 #include "model/AseScene.h"
 #include "model/ModelDescription.h"
@@ -64,7 +64,7 @@ std::vector<int> parentsOf(const AseScene& scene, const char* file) {
 
 }  // namespace
 
-int Model::load(const char* path, DeviceHub* hub) {
+int Model::load(const char* path, ModelResources* hub) {
     if (!std::strstr(path, ".txt")) return buildFromScene(path, hub);
     std::shared_ptr<const ModelDescription> description;
     if (hub) {
@@ -83,7 +83,7 @@ int Model::load(const char* path, DeviceHub* hub) {
     return 0;
 }
 
-int Model::buildFromScene(const char* file, DeviceHub* hub) {
+int Model::buildFromScene(const char* file, ModelResources* hub) {
     std::shared_ptr<const AseScene> shared;
     if (hub) {
         shared = hub->scene(file);

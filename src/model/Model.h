@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "model/Bone.h"
-#include "model/Matrix.h"
+#include "base/math/Matrix.h"
 #include "model/Mesh.h"
 
 namespace tessary {
 
-class DeviceHub;
+class ModelResources;
 class View;
 
 // A named piece of the scene's timeline, in seconds.
@@ -59,10 +59,10 @@ public:
     // 0 on success, -1 when a description cannot be opened or the model is refused for its
     // size. A path without ".txt" is an ASE scene used directly. Files come from the hub's
     // cache when a hub is given.
-    int load(const char* path, DeviceHub* hub);
+    int load(const char* path, ModelResources* hub);
     // Adds one scene's bones and meshes; a scene that cannot be read adds nothing (0). -1 when
     // the scene was refused for its size or would take the model past kBudget.
-    int buildFromScene(const char* file, DeviceHub* hub);
+    int buildFromScene(const char* file, ModelResources* hub);
 
     void addMotion(std::string_view name, float start, float end);
     // The named motion's duration; the model's length for null or an unknown name.

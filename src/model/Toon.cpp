@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "app/View.h"
+#include "render/View.h"
 #include "model/Mesh.h"
 
 namespace tessary {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "model/Vector.h"
+#include "base/math/Vector.h"
 
 namespace tessary {
 

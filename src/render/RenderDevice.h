@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/Device.h"
+#include "base/Device.h"
 
 namespace tessary::platform {
 class Window;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "files/DataName.h"
 #include "files/Stream.h"
 
 namespace tessary {
@@ -19,19 +20,6 @@ constexpr std::size_t fileHeaderSize = 14;
 constexpr std::size_t infoHeaderSize = 40;
 
 }  // namespace
-
-bool hasExtension(std::string_view name, std::string_view letters) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    const std::string_view ext = name.substr(dot + 1);
-    if (ext.size() < letters.size()) return false;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        char c = ext[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != letters[i]) return false;
-    }
-    return true;
-}
 
 DecodedImagePtr makeImage(int width, int height) {
     auto result = std::make_unique<DecodedImage>();

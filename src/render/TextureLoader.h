@@ -25,11 +25,6 @@ inline constexpr int MAX_IMAGE_SIDE = 8192;
 // full, exactly as they always have.
 inline constexpr int MAX_DECODED_SIDE = 2048;
 
-// True when the text after the last '.' of name begins with letters (lower case), an
-// upper-case letter of the name matching its lower-case form. A longer extension that starts
-// with the letters matches ("jpgz" for "jpg"); a shorter one, or a name without '.', does not.
-bool hasExtension(std::string_view name, std::string_view letters);
-
 // An empty image of the given size with its pitch: (3 * width + 3) & ~3.
 DecodedImagePtr makeImage(int width, int height);
 

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Application.h"
-#include "app/DeviceHub.h"
+#include "scene/SceneHost.h"
 #include "base/Log.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
@@ -20,13 +19,13 @@ void copyName(char (&dst)[AnimatedObject::NameSize], const char* src) {
 }  // namespace
 
 AnimatedObject::~AnimatedObject() {
-    if (model_ && theApp && theApp->hub()) theApp->hub()->destroyModel(model_);
+    if (model_ && theApp) theApp->destroyModel(model_);
 }
 
 bool AnimatedObject::configure(const char* params) {
     char fileName[128] = "";
     readParam(params, "*fname", "%s", fileName);
-    model_ = theApp->hub()->createModel(fileName);
+    model_ = theApp->createModel(fileName);
     if (!model_) warnFile(fileName, "model could not be loaded; the object is left out");
     return model_ != nullptr;
 }

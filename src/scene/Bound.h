@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Matrix.h"
-#include "model/Vector.h"
+#include "base/math/Matrix.h"
+#include "base/math/Vector.h"
 
 namespace tessary {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/Application.h"
-#include "app/SineTable.h"
-#include "app/View.h"
+#include "scene/SceneHost.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
 #include "files/Scanner.h"
 
 namespace tessary {

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 
-#include "model/Matrix.h"
+#include "base/math/Matrix.h"
 #include "scene/GameObject.h"
 
 namespace tessary {

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Application.h"
-#include "app/DeviceHub.h"
-#include "app/SineTable.h"
+#include "scene/SceneHost.h"
+#include "base/math/SineTable.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
 
@@ -45,7 +44,7 @@ bool Character::configure(const char* params) {
 }
 
 void Character::playEffect(const std::string& name) const {
-    if (!name.empty() && theApp && theApp->hub()) theApp->hub()->playEffect(name);
+    if (!name.empty() && theApp) theApp->playEffect(name);
 }
 
 bool Character::setMotion(const char* name, float fadeTime) {

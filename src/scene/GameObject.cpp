@@ -1,6 +1,6 @@
 #include "scene/GameObject.h"
 
-#include "app/Application.h"
+#include "scene/SceneHost.h"
 
 namespace tessary {
 

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Application.h"
-#include "app/DeviceHub.h"
+#include "scene/SceneHost.h"
 #include "base/Log.h"
 #include "files/DataName.h"
 #include "files/Scanner.h"
@@ -18,13 +17,13 @@ GameObject* Decoration::create(const char* params) const {
 }
 
 Ground::~Ground() {
-    if (model_ && theApp && theApp->hub()) theApp->hub()->destroyModel(model_);
+    if (model_ && theApp) theApp->destroyModel(model_);
 }
 
 bool Ground::configure(const char* params) {
     char fileName[128] = "";
     readParam(params, "*fname", "%s", fileName);
-    model_ = theApp->hub()->createModel(fileName);
+    model_ = theApp->createModel(fileName);
     if (model_)
         model_->setTransform(Matrix::identity());
     else

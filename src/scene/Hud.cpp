@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/View.h"
-#include "model/Matrix.h"
+#include "render/View.h"
+#include "base/math/Matrix.h"
 #include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"

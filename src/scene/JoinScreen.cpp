@@ -1,8 +1,7 @@
 #include "scene/JoinScreen.h"
 
-#include "app/Application.h"
-#include "app/DeviceHub.h"
-#include "app/View.h"
+#include "scene/SceneHost.h"
+#include "render/View.h"
 #include "files/Scanner.h"
 #include "platform/KeyBindings.h"
 #include "platform/KeyCodes.h"
@@ -55,7 +54,7 @@ bool JoinScreen::configure(const char* params) {
 }
 
 void JoinScreen::sound(const std::string& name) const {
-    if (!name.empty() && theApp->hub()) theApp->hub()->playEffect(name);
+    if (!name.empty()) theApp->playEffect(name);
 }
 
 void JoinScreen::update(float dt) {

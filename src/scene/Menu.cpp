@@ -1,6 +1,6 @@
 #include "scene/Menu.h"
 
-#include "app/Application.h"
+#include "scene/SceneHost.h"
 #include "files/Scanner.h"
 #include "platform/Keyboard.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 #include "files/Scanner.h"
 #include "platform/PlayerInput.h"
 #include "scene/Seats.h"

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "app/Application.h"
-#include "app/DeviceHub.h"
-#include "app/View.h"
+#include "scene/SceneHost.h"
+#include "render/View.h"
 #include "files/Scanner.h"
 #include "render/Overlay.h"
 #include "scene/Hud.h"
@@ -57,7 +56,7 @@ void Round::join() {
 }
 
 void Round::sound(const std::string& name) const {
-    if (!name.empty() && theApp->hub()) theApp->hub()->playEffect(name);
+    if (!name.empty()) theApp->playEffect(name);
 }
 
 void Round::findPlayers() {

@@ -1,6 +1,6 @@
 #include "scene/Script.h"
 
-#include "app/Application.h"
+#include "scene/SceneHost.h"
 #include "base/Log.h"
 #include "files/Stream.h"
 #include "files/Scanner.h"
@@ -66,7 +66,7 @@ std::optional<std::string_view> findSection(std::string_view text, std::string_v
     }
 }
 
-void runSectionBody(Application& app, std::string_view body, std::string_view file) {
+void runSectionBody(SceneHost& app, std::string_view body, std::string_view file) {
     // The word reader works on zero-terminated text; a zero byte in the file ends the body.
     const std::string text(body);
     const char* const base = text.c_str();
@@ -112,7 +112,7 @@ void runSectionBody(Application& app, std::string_view body, std::string_view fi
     }
 }
 
-bool runScript(Application& app, std::string_view file, std::string_view section) {
+bool runScript(SceneHost& app, std::string_view file, std::string_view section) {
     std::string text;
     {
         const StreamPtr stream = openFile(file);

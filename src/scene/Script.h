@@ -5,7 +5,7 @@
 
 namespace tessary {
 
-class Application;
+class SceneHost;
 
 // The scene script: sections headed "[ name ]" (white space before the ']' is required),
 // each running to the next '[' or the end of the text, holding the commands "CreateObject",
@@ -18,10 +18,10 @@ std::optional<std::string_view> findSection(std::string_view text, std::string_v
                                             std::size_t* examined = nullptr);
 
 // Runs the commands of one section body. file names the script in warnings.
-void runSectionBody(Application& app, std::string_view body, std::string_view file);
+void runSectionBody(SceneHost& app, std::string_view body, std::string_view file);
 
 // Reads the script file anew and runs the named section; false when the file cannot be opened
 // or has no such section.
-bool runScript(Application& app, std::string_view file, std::string_view section);
+bool runScript(SceneHost& app, std::string_view file, std::string_view section);
 
 }  // namespace tessary

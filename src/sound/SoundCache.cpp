@@ -4,7 +4,6 @@
 
 #include "base/Log.h"
 #include "files/DataName.h"
-#include "render/TextureLoader.h"
 #include "sound/WavSound.h"
 
 namespace tessary {

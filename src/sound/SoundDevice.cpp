@@ -17,9 +17,9 @@ SoundDevice::~SoundDevice() {
     for (int slot = 1; slot < kSlots; ++slot) releaseBuffer(slot);
 }
 
-bool SoundDevice::open(WindowHandle window) { return open(window, platform::audioOptions()); }
+bool SoundDevice::open(platform::Window* window) { return open(window, platform::audioOptions()); }
 
-bool SoundDevice::open(WindowHandle, const platform::AudioOptions& options) {
+bool SoundDevice::open(platform::Window*, const platform::AudioOptions& options) {
     if (mixer_) return true;
     mixer_ = std::make_unique<platform::Mixer>();
     mixer_->start(options);

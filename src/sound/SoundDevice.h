@@ -4,13 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "base/Device.h"
 #include "platform/Mixer.h"
-#include "render/Device.h"
-#include "render/RenderDevice.h"
 
 namespace tessary {
 
 class Sound;
+namespace platform {
+class Window;
+}
 
 // The sound output: up to 63 buffers addressed by slot numbers 1 to 63 (0 means no buffer),
 // played by the software mixer. Made and owned by the DeviceHub; used from the main thread,
@@ -27,8 +29,8 @@ public:
     // Starts the mixer with the process-wide audio options. True when buffers can be made;
     // a machine without an audio device still mixes (silently, after one warning), so that
     // streams keep their pace and recordings work.
-    bool open(WindowHandle window);
-    bool open(WindowHandle window, const platform::AudioOptions& options);
+    bool open(platform::Window* window);
+    bool open(platform::Window* window, const platform::AudioOptions& options);
 
     // A buffer in the first free slot; 0 when the device is not open, no slot is free or the
     // format is not 8/16-bit mono/stereo.

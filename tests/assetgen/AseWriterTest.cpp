@@ -4,7 +4,7 @@
 
 #include "model/AseScene.h"
 #include "model/Bone.h"
-#include "model/Quaternion.h"
+#include "base/math/Quaternion.h"
 
 #include <gtest/gtest.h>
 

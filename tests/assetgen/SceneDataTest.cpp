@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "files/Scanner.h"
-#include "app/View.h"
+#include "render/View.h"
 #include "model/Mesh.h"
 #include "model/Model.h"
 #include "scene/Camera.h"

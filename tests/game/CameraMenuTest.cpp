@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/Application.h"
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 #include "game/Fixtures.h"
 #include "files/Stream.h"
 #include "platform/Keyboard.h"

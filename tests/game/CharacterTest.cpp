@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 #include "platform/Keyboard.h"
 #include "scene/Player.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Vector.h"
+#include "base/math/Vector.h"
 #include "scene/GameObject.h"
 
 namespace tessary::test {

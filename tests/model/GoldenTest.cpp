@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/DeviceHub.h"
-#include "app/SineTable.h"
-#include "app/View.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
 #include "files/Stream.h"
 #include "model/Model.h"
 #include "model_support.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "app/View.h"
+#include "render/View.h"
 #include "model/Model.h"
 #include "model_support.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/View.h"
+#include "render/View.h"
 #include "model/Mesh.h"
 #include "render/RenderDevice.h"
 #include "support/RecordingDevice.h"

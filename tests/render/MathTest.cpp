@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/Quaternion.h"
+#include "base/math/Quaternion.h"
 
 namespace tessary {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 
 namespace tessary {
 namespace {

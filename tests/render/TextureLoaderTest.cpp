@@ -13,6 +13,7 @@
 #include "files/Stream.h"
 #include "render/D3DRenderer.h"
 #include "render/TextureLoader.h"
+#include "files/DataName.h"
 
 namespace tessary {
 namespace {

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <vector>
 
-#include "app/SineTable.h"
-#include "app/View.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
 #include "support/RecordingDevice.h"
 
 namespace tessary {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/SineTable.h"
-#include "app/View.h"
-#include "model/Matrix.h"
+#include "base/math/SineTable.h"
+#include "render/View.h"
+#include "base/math/Matrix.h"
 #include "platform/PngWriter.h"
 #include "raster_support.h"
 #include "render/SoftRenderer.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "model/Matrix.h"
+#include "base/math/Matrix.h"
 
 namespace tessary {
 

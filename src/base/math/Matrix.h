@@ -1,5 +1,5 @@
 #pragma once
-#include "model/Vector.h"
+#include "base/math/Vector.h"
 
 namespace tessary {
 

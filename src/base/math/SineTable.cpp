@@ -1,4 +1,4 @@
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 
 #include <bit>
 #include <cmath>

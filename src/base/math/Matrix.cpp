@@ -1,4 +1,4 @@
-#include "model/Matrix.h"
+#include "base/math/Matrix.h"
 
 namespace tessary {
 

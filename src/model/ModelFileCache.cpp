@@ -1,4 +1,4 @@
-#include "app/ModelFileCache.h"
+#include "model/ModelFileCache.h"
 
 namespace tessary {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "model/ClipVertex.h"
-#include "model/Matrix.h"
+#include "render/ClipVertex.h"
+#include "base/math/Matrix.h"
 #include "render/RenderDevice.h"
 
 namespace tessary {

@@ -1,9 +1,9 @@
-#include "app/View.h"
+#include "render/View.h"
 
 #include <bit>
 #include <cmath>
 
-#include "app/SineTable.h"
+#include "base/math/SineTable.h"
 
 namespace tessary {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/Quaternion.h"
+#include "base/math/Quaternion.h"
 
 #include <bit>
 #include <cmath>

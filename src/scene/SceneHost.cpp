@@ -1,0 +1,7 @@
+#include "scene/SceneHost.h"
+
+namespace tessary {
+
+SceneHost* theApp = nullptr;
+
+}  // namespace tessary

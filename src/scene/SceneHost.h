@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "base/math/Vector.h"
+#include "scene/GameObject.h"
+
+namespace tessary {
+
+class Model;
+class View;
+
+using PositionTable = std::map<ObjectKey, Vector>;
+
+// What game objects and scripts ask of the application that runs them. The application
+// implements it; objects reach it through theApp, so this folder needs nothing above it.
+class SceneHost {
+public:
+    // The object joins at the start of the next update.
+    virtual void addObject(GameObject* object) = 0;
+    // The object is destroyed at the start of the next update (once, however often asked).
+    virtual void removeObject(GameObject* object) = 0;
+    // A configured object of the keyword's class, not yet added; null for an unknown keyword
+    // or parameters the class rejects.
+    virtual GameObject* createByKeyword(std::string_view keyword, const char* params) = 0;
+    virtual const std::vector<GameObject*>& objects() const = 0;
+    // Keeps the update, draw, flag-4 and solid lists in step with changed membership flags.
+    virtual void onFlagsChanged(GameObject* object, std::uint32_t oldFlags,
+                                std::uint32_t newFlags) = 0;
+
+    // Sweeps a sphere over the solid objects; returns the free fraction of move.
+    virtual float sweepWorld(const Vector& origin, const Vector& move, float radius, HitPlane* hit,
+                             float push) = 0;
+    // Writes go to the back table; readers see last frame's positions through the front one.
+    virtual void reportPosition(GameObject* object, const Vector& position) = 0;
+    virtual const PositionTable& frontPositions() const = 0;
+    virtual void clearPositions() = 0;
+
+    virtual bool runScriptSection(std::string_view file, std::string_view section) = 0;
+    virtual bool playStream(std::string_view file, bool loop) = 0;
+    virtual void stopStream() = 0;
+    // Loudness of the music stream in 256ths (256: as recorded); also for streams started later.
+    virtual void setStreamVolume(int volume) = 0;
+    // Plays a sound file once; false when there is no sound to be had.
+    virtual bool playEffect(std::string_view name) = 0;
+
+    // A model loaded through the shared resources, owned by the caller until it gives it back
+    // to destroyModel; null when it cannot be loaded.
+    virtual Model* createModel(std::string_view fileName) = 0;
+    virtual void destroyModel(Model* model) = 0;
+
+    // While a keeper is set the scene stands still and only the keeper is updated.
+    virtual void setPauseKeeper(GameObject* keeper) = 0;
+    virtual GameObject* pauseKeeper() const = 0;
+
+    virtual float sceneClock() const = 0;
+    // Null before the devices are made.
+    virtual View* view() const = 0;
+
+protected:
+    ~SceneHost() = default;
+};
+
+// The running application; set during start-up.
+extern SceneHost* theApp;
+
+}  // namespace tessary
