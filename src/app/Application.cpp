@@ -7,6 +7,7 @@
 #include "render/View.h"
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
+#include "platform/GlContext.h"
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
@@ -119,17 +120,8 @@ bool Application::createDevices() {
     if (!renderer_) {
         switch (options_.renderer) {
             case Options::Renderer::GL:
-#ifdef __EMSCRIPTEN__
-                std::fputs(
-                    "tessary: the gl renderer needs WebGL2, which this browser does not "
-                    "offer\n",
-                    stderr);
-#else
-                std::fputs(
-                    "tessary: the gl renderer needs an OpenGL 3.3 core context, which this "
-                    "display does not offer\n",
-                    stderr);
-#endif
+                std::fprintf(stderr, "tessary: the gl renderer needs %s\n",
+                             platform::glRequirement());
                 break;
             case Options::Renderer::Soft:
                 std::fputs("tessary: the software renderer could not be made\n", stderr);

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
-
 namespace tessary::platform {
 
 // SDL's game controllers as the players' second input (the game reads them through
@@ -34,8 +32,6 @@ void stopControllers();
 // Reads one mapping file; returns the number of mappings added.
 int loadControllerMappings(const std::string& path);
 
-// An SDL event from the pump; other than controller events are ignored.
-void controllerEvent(const SDL_Event& event);
 // Brings SDL's controller state up to date and handles the controller events it queued.
 void pumpControllers();
 

@@ -1,12 +1,7 @@
 #include "platform/D3D8.h"
 
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-#include <emscripten/html5.h>
-#else
-#include <SDL.h>
-#include <epoxy/gl.h>
-#endif
+// One device for OpenGL 3.3 core and WebGL2 (platform/GlApi.h); the context comes from the
+// platform (platform/GlContext.h).
 
 #include <algorithm>
 #include <array>
@@ -15,11 +10,10 @@
 #include <string>
 
 #include "base/Log.h"
+#include "platform/GlApi.h"
+#include "platform/GlContext.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/Canvas.h"
-#endif
 
 namespace tessary::platform {
 
@@ -38,7 +32,7 @@ static_assert(sizeof(StreamVertex) == 28);
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 // OpenGL ES takes 5-6-5 texels only into a 5-6-5 (or unsized) texture.
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
 constexpr GLint kTextureFormat = GL_RGB565;
 #else
 constexpr GLint kTextureFormat = GL_RGB8;
@@ -47,13 +41,13 @@ constexpr std::size_t kStreamReserve = 16384;
 // How far rows are nudged so that an edge on a whole row falls on the software rasteriser's
 // side: a sixty-fourth of a pixel, or a sixteenth where the rasteriser may snap vertices
 // to sixteenths (SwiftShader's WebGL2 does).
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
 constexpr float kRowNudge = 1.0f / 16.0f;
 #else
 constexpr float kRowNudge = 1.0f / 64.0f;
 #endif
 
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
 // WebGL2 (GLSL ES 3.00) has no noperspective, no BGRA attributes and no depth clamp. The
 // colour travels pre-multiplied by w next to w itself: both are interpolated perspective-
 // correctly, and their quotient is the colour interpolated linearly on the screen. The bytes
@@ -142,18 +136,9 @@ std::string fragmentShader(std::uint32_t colourOp, std::uint32_t colourArg1,
 }
 
 GLuint compileShader(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        warn(std::string("OpenGL shader: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
+    std::string error;
+    const GLuint shader = platform::compileShader(type, source, error);
+    if (!shader) warn("OpenGL shader: " + error);
     return shader;
 }
 
@@ -199,61 +184,19 @@ class GlDevice;
 
 // The GL context with everything made in it. Textures share it with their device, so a
 // texture released after the device still deletes its GL object in a live context.
-#ifdef __EMSCRIPTEN__
-// The page's canvas has one WebGL2 context for its life: the software presenter of a later
-// fall-back gets the same one, so the state this device changed is put back when it goes.
-// The handle is not destroyed, which would also drop the canvas's event handlers.
-struct GlContext {
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+struct SharedContext {
+    std::unique_ptr<GlContext> gl;
     GlDevice* device = nullptr;  // null once the device is gone
 
-    ~GlContext() {
-        if (!context) return;
-        makeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindVertexArray(0);
-        glBindSampler(0, 0);
-        glUseProgram(0);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-    }
-    void makeCurrent() const {
-        if (emscripten_webgl_get_current_context() != context)
-            emscripten_webgl_make_context_current(context);
-    }
-    bool shows(const Window*) const { return true; }
-    // The drawing buffer follows the canvas's size on the page.
-    void drawableSize(int& width, int& height) const {
-        fitCanvas();
-        emscripten_get_canvas_element_size(kCanvasSelector, &width, &height);
-    }
-    // The browser shows the canvas when the animation frame ends.
-    void swap() const {}
+    void makeCurrent() const { gl->makeCurrent(); }
+    bool shows(const Window* shown) const { return gl->shows(shown); }
+    void drawableSize(int& width, int& height) const { gl->drawableSize(width, height); }
+    void swap() const { gl->swap(); }
 };
-#else
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GlDevice* device = nullptr;  // null once the device is gone
-
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-    }
-    void makeCurrent() const {
-        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
-    }
-    bool shows(const Window* shown) const { return shown->sdlWindow() == window; }
-    void drawableSize(int& width, int& height) const {
-        SDL_GL_GetDrawableSize(window, &width, &height);
-    }
-    void swap() const { SDL_GL_SwapWindow(window); }
-};
-#endif
 
 class GlTexture final : public Direct3DTexture8 {
 public:
-    GlTexture(std::shared_ptr<GlContext> context, GLuint name, unsigned width, unsigned height)
+    GlTexture(std::shared_ptr<SharedContext> context, GLuint name, unsigned width, unsigned height)
         : context_(std::move(context)), name_(name), width_(width), height_(height) {}
     ~GlTexture() override;
 
@@ -269,7 +212,7 @@ public:
     GLuint name() const { return name_; }
 
 private:
-    std::shared_ptr<GlContext> context_;
+    std::shared_ptr<SharedContext> context_;
     GLuint name_;
     unsigned width_, height_;
     std::vector<std::uint16_t> staging_;  // R5G6B5 texels while locked
@@ -277,7 +220,8 @@ private:
 
 class GlDevice final : public Direct3DDevice8 {
 public:
-    GlDevice(std::shared_ptr<GlContext> context, Window* window, unsigned width, unsigned height)
+    GlDevice(std::shared_ptr<SharedContext> context, Window* window, unsigned width,
+             unsigned height)
         : context_(std::move(context)),
           window_(window),
           width_(width),
@@ -332,7 +276,7 @@ public:
         glEnableVertexAttribArray(1);
         // 0xAARRGGBB in memory is B, G, R, A: the BGRA attribute size reads it as RGBA (the
         // WebGL2 shader swizzles it instead).
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
         const GLint colourSize = 4;
 #else
         const GLint colourSize = GL_BGRA;
@@ -350,7 +294,7 @@ public:
         applyFilters();
 
         glEnable(GL_SCISSOR_TEST);
-#ifndef __EMSCRIPTEN__
+#if !TESSARY_GLES
         glEnable(GL_DEPTH_CLAMP);  // depth beyond 0..1 is clamped, not clipped
 #endif
         glEnable(GL_DEPTH_TEST);
@@ -359,9 +303,7 @@ public:
         glFrontFace(GL_CCW);
         applyCullMode();
         applyExtent();
-#ifndef __EMSCRIPTEN__
-        SDL_GL_SetSwapInterval(0);
-#endif
+        context_->gl->waitForDisplay(false);
         return bindProgram() && glGetError() == GL_NO_ERROR;
     }
 
@@ -380,7 +322,7 @@ public:
         }
         if (flags & D3DCLEAR_ZBUFFER) {
             mask |= GL_DEPTH_BUFFER_BIT;
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
             glClearDepthf(std::clamp(z, 0.0f, 1.0f));
 #else
             glClearDepth(std::clamp(z, 0.0f, 1.0f));
@@ -570,7 +512,7 @@ public:
         rgb.resize(std::size_t(width_) * height_ * 3);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-#ifdef __EMSCRIPTEN__
+#if TESSARY_GLES
         // WebGL2 reads RGBA bytes only: read them, then drop each alpha in place.
         const std::size_t pixels = std::size_t(width_) * height_;
         rgb.resize(pixels * 4);
@@ -711,7 +653,7 @@ private:
         glCullFace(cullMode_ == D3DCULL_CCW ? GL_BACK : GL_FRONT);
     }
 
-    std::shared_ptr<GlContext> context_;
+    std::shared_ptr<SharedContext> context_;
     Window* window_;
     unsigned width_, height_;
     unsigned extentWidth_, extentHeight_;
@@ -770,71 +712,6 @@ bool GlTexture::unlockRect(unsigned level) {
     return true;
 }
 
-#ifdef __EMSCRIPTEN__
-// The page is the one adapter, and the browser's animation frames follow the display's
-// refresh.
-bool startVideo() { return true; }
-void stopVideo() {}
-unsigned adapterCount() { return 1; }
-bool desktopMode(unsigned, D3DDisplayMode& mode) {
-    int w = 0, h = 0;
-    emscripten_get_screen_size(&w, &h);
-    mode.width = unsigned(std::max(w, 0));
-    mode.height = unsigned(std::max(h, 0));
-    mode.refreshRate = 60;
-    mode.format = D3DFormat::X8R8G8B8;
-    return true;
-}
-bool canHoldContext(const Window& window) { return window.hasOpenGL(); }
-
-// A WebGL2 context on the canvas, made as the software presenter makes it: the device draws
-// into a frame buffer of its own.
-bool openContext(const Window&, GlContext& context) {
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE made = makeCanvasContext();
-    if (made == 0) return false;
-    context.context = made;
-    return emscripten_webgl_make_context_current(made) == EMSCRIPTEN_RESULT_SUCCESS;
-}
-bool waitForDisplay() { return true; }
-#else
-bool startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
-void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-unsigned adapterCount() { return unsigned(std::max(SDL_GetNumVideoDisplays(), 0)); }
-bool desktopMode(unsigned adapter, D3DDisplayMode& mode) {
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(int(adapter), &desktop) != 0) return false;
-    mode.width = unsigned(desktop.w);
-    mode.height = unsigned(desktop.h);
-    mode.refreshRate = unsigned(desktop.refresh_rate);
-    mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? D3DFormat::R5G6B5 : D3DFormat::X8R8G8B8;
-    return true;
-}
-bool canHoldContext(const Window& window) { return window.sdlWindow() && window.hasOpenGL(); }
-
-// An OpenGL 3.3 core context on the window's SDL window.
-bool openContext(const Window& window, GlContext& context) {
-    context.window = window.sdlWindow();
-    {
-        // The context attributes are process-wide: others (SDL's own renderers) find them
-        // as they were.
-        const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_MAJOR_VERSION,
-                                         SDL_GL_CONTEXT_MINOR_VERSION};
-        const int wanted[] = {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
-        int saved[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            SDL_GL_GetAttribute(attributes[i], &saved[i]);
-            SDL_GL_SetAttribute(attributes[i], wanted[i]);
-        }
-        context.context = SDL_GL_CreateContext(context.window);
-        for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], saved[i]);
-    }
-    if (!context.context) return false;
-    return SDL_GL_MakeCurrent(context.window, context.context) == 0 && epoxy_gl_version() >= 33 &&
-           epoxy_is_desktop_gl() != 0;
-}
-bool waitForDisplay() { return SDL_GL_SetSwapInterval(1) == 0; }
-#endif
-
 class GlDirect3D final : public Direct3D8 {
 public:
     GlDirect3D() = default;
@@ -867,7 +744,7 @@ public:
         device.reset();
         if (hooks.failAt == D3D8Failure::CreateDevice) return false;
         Window* window = parameters.deviceWindow ? parameters.deviceWindow : focusWindow;
-        if (!window || !canHoldContext(*window) || !parameters.windowed) return false;
+        if (!window || !canHoldGlContext(*window) || !parameters.windowed) return false;
         if (glDepthFormat(parameters.autoDepthStencilFormat) == 0) return false;
         if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) {
             int w = 0, h = 0;
@@ -876,13 +753,14 @@ public:
             parameters.backBufferHeight = unsigned(std::max(h, 1));
         }
 
-        auto context = std::make_shared<GlContext>();
-        if (!openContext(*window, *context)) return false;
+        auto context = std::make_shared<SharedContext>();
+        context->gl = openGlContext(*window);
+        if (!context->gl) return false;
 
         auto made = std::make_unique<GlDevice>(context, window, parameters.backBufferWidth,
                                                parameters.backBufferHeight);
         if (!made->setUp(parameters.autoDepthStencilFormat)) return false;
-        if (parameters.swapEffect == D3DSwapEffect::CopyVSync && !waitForDisplay())
+        if (parameters.swapEffect == D3DSwapEffect::CopyVSync && !context->gl->waitForDisplay(true))
             parameters.swapEffect = D3DSwapEffect::Copy;
         device = std::move(made);
         return true;

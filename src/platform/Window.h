@@ -3,9 +3,6 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-union SDL_Event;
-
 namespace tessary::platform {
 
 // Selects the drivers before SDL starts: with headless set, the offscreen video driver (a real
@@ -78,8 +75,6 @@ public:
     // Takes the next event, blocking until there is one.
     Event waitEvent();
 
-    // For other platform code (presenters, GL context); game code has no use for it.
-    SDL_Window* sdlWindow() const { return window_; }
     bool hasOpenGL() const { return openGL_; }
     bool headless() const { return config_.headless; }
     int scale() const { return config_.scale; }
@@ -94,11 +89,14 @@ public:
     void pixelSize(int& width, int& height) const;
 
 private:
-    Window(SDL_Window* window, bool openGL, const WindowConfig& config);
-    Event translate(const SDL_Event& event);
+    // What the platform keeps of the window (platform/<platform>/Window.cpp).
+    struct State;
+    friend State& windowState(const Window& window);
+
+    Window(std::unique_ptr<State> state, bool openGL, const WindowConfig& config);
     void updateCursor();
 
-    SDL_Window* window_;
+    std::unique_ptr<State> state_;
     bool openGL_;
     WindowConfig config_;
     int clientWidth_ = 0;
@@ -107,11 +105,7 @@ private:
     bool focused_ = false;
     bool cursorAlwaysHidden_ = false;
     bool cursorShown_ = true;
-    std::uint32_t lastMouseMove_ = 0;  // SDL ticks
     int exposures_ = 0;
-    struct {
-        int x = 0, y = 0, w = 0, h = 0;
-    } windowed_;  // where the window was before full screen
 };
 
 // Shows one line of text in a message box of its own. Does nothing without a display, or

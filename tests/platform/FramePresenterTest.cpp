@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
+#include "platform/sdl/Sdl.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
         ASSERT_TRUE(presenter.present(frame.data(), kWidth, kHeight, kWidth));
         EXPECT_EQ(warningCount(), warnings);
 
-        SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow());
+        SDL_Surface* surface = SDL_GetWindowSurface(platform::sdlWindow(*window));
         ASSERT_TRUE(surface);
         ASSERT_EQ(surface->w, c.width);
         ASSERT_EQ(surface->h, c.height);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/ControllerSlots.h"
 #include "platform/PlayerInput.h"
+#include "platform/sdl/Sdl.h"
 
 #include <SDL.h>
 

@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
+#include "platform/sdl/Sdl.h"
 
 namespace tessary::platform {
 
@@ -97,7 +98,7 @@ FramePresenter::~FramePresenter() = default;
 bool FramePresenter::waitsForDisplay() const { return false; }
 
 bool FramePresenter::present(const std::uint16_t* pixels, int width, int height, int pitch) {
-    if (failed_ || window_ == nullptr || window_->sdlWindow() == nullptr || window_->headless() ||
+    if (failed_ || window_ == nullptr || sdlWindow(*window_) == nullptr || window_->headless() ||
         pixels == nullptr || width <= 0 || height <= 0)
         return false;
     if (!sdl_) sdl_ = std::make_unique<Sdl>();
@@ -110,7 +111,7 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
     };
 
     // The window hands out a new surface after every change of size.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow(*window_));
     if (!surface) return fail();
     const bool fresh = surface != s.surface || surface->w != s.surfaceWidth ||
                        surface->h != s.surfaceHeight || window_->exposures() != s.exposures;
@@ -179,8 +180,8 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
 
     // Only the picture changes from frame to frame; the bars go out when they are new.
     const SDL_Rect picture{r.x, r.y, r.width, r.height};
-    const int shown = fresh ? SDL_UpdateWindowSurface(window_->sdlWindow())
-                            : SDL_UpdateWindowSurfaceRects(window_->sdlWindow(), &picture, 1);
+    const int shown = fresh ? SDL_UpdateWindowSurface(sdlWindow(*window_))
+                            : SDL_UpdateWindowSurfaceRects(sdlWindow(*window_), &picture, 1);
     if (shown != 0) return fail();
     return true;
 }

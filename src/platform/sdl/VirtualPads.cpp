@@ -122,11 +122,6 @@ PadRumble virtualPadRumble(int pad) {
     return pads[static_cast<std::size_t>(pad)].rumble;
 }
 
-bool isPadWord(std::string_view word) {
-    return word.size() > 3 && word.substr(0, 3) == "pad" &&
-           word.find_first_not_of("0123456789", 3) == std::string_view::npos;
-}
-
 bool parsePadEvent(const std::vector<std::string_view>& w, std::uint64_t frame, PadEvent& out,
                    std::string& reason) {
     constexpr char Usage[] =

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/Sdl.h"
+
 #include <cstring>
 
 namespace tessary::platform {
@@ -109,14 +111,21 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, kGameWidth, kGameHeight);
-    return std::unique_ptr<Window>(new Window(window, openGL, kept));
+    auto state = std::make_unique<State>();
+    state->window = window;
+    state->lastMouseMove = SDL_GetTicks();
+    return std::unique_ptr<Window>(new Window(std::move(state), openGL, kept));
 }
 
-Window::Window(SDL_Window* window, bool openGL, const WindowConfig& config)
-    : window_(window), openGL_(openGL), config_(config), lastMouseMove_(SDL_GetTicks()) {}
+Window::Window(std::unique_ptr<State> state, bool openGL, const WindowConfig& config)
+    : state_(std::move(state)), openGL_(openGL), config_(config) {}
+
+Window::State& windowState(const Window& window) { return *window.state_; }
+
+SDL_Window* sdlWindow(const Window& window) { return windowState(window).window; }
 
 Window::~Window() {
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(state_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -125,24 +134,24 @@ void Window::setClientSize(int width, int height) {
     clientHeight_ = height;
     const int w = width * config_.scale;
     const int h = height * config_.scale;
-    SDL_SetWindowMinimumSize(window_, width, height);
+    SDL_SetWindowMinimumSize(state_->window, width, height);
     if (fullscreen_) setFullscreen(false);
-    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowSize(state_->window, w, h);
     // Centred by the client size, not the outer frame, on the desktop's usable area.
     SDL_Rect area{0, 0, w, h};
-    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int display = SDL_GetWindowDisplayIndex(state_->window);
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0)
         SDL_GetDisplayBounds(0, &area);
-    SDL_SetWindowPosition(window_, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    SDL_SetWindowPosition(state_->window, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
+    SDL_ShowWindow(state_->window);
+    SDL_RaiseWindow(state_->window);
     if (config_.fullscreen && !config_.headless) setFullscreen(true);
 }
 
-void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Window::resize(int width, int height) { SDL_SetWindowSize(state_->window, width, height); }
 
 void Window::setPopupStyle(bool popup) {
-    SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowBordered(state_->window, popup ? SDL_FALSE : SDL_TRUE);
 }
 
 void Window::setCursorHidden(bool hidden) {
@@ -152,7 +161,7 @@ void Window::setCursorHidden(bool hidden) {
 
 void Window::updateCursor() {
     if (config_.headless) return;
-    const bool idle = SDL_GetTicks() - lastMouseMove_ >= kCursorIdleMs;
+    const bool idle = SDL_GetTicks() - state_->lastMouseMove >= kCursorIdleMs;
     const bool show = !cursorAlwaysHidden_ && !(focused_ && (fullscreen_ || idle));
     if (show == cursorShown_) return;
     cursorShown_ = show;
@@ -162,34 +171,34 @@ void Window::updateCursor() {
 // Not every video driver can capture (the offscreen one cannot); the game does not depend on it.
 void Window::setMouseCapture(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
-void Window::minimize() { SDL_MinimizeWindow(window_); }
+void Window::minimize() { SDL_MinimizeWindow(state_->window); }
 
 void Window::show() {
-    SDL_ShowWindow(window_);
-    SDL_RestoreWindow(window_);
+    SDL_ShowWindow(state_->window);
+    SDL_RestoreWindow(state_->window);
 }
 
 void Window::setFullscreen(bool on) {
     if (on == fullscreen_) return;
     if (on) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_GetWindowPosition(state_->window, &state_->windowed.x, &state_->windowed.y);
+        SDL_GetWindowSize(state_->window, &state_->windowed.w, &state_->windowed.h);
         // A window manager makes a full-screen window cover the display; without one nobody
         // does, so the window is first placed over the display by hand.
         SDL_Rect display;
-        const int index = SDL_GetWindowDisplayIndex(window_);
+        const int index = SDL_GetWindowDisplayIndex(state_->window);
         if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
-            SDL_SetWindowPosition(window_, display.x, display.y);
-            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_SetWindowPosition(state_->window, display.x, display.y);
+            SDL_SetWindowSize(state_->window, display.w, display.h);
         }
     }
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(state_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         warn(std::string("cannot switch full screen: ") + SDL_GetError());
         return;
     }
-    if (!on && windowed_.w > 0) {
-        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    if (!on && state_->windowed.w > 0) {
+        SDL_SetWindowSize(state_->window, state_->windowed.w, state_->windowed.h);
+        SDL_SetWindowPosition(state_->window, state_->windowed.x, state_->windowed.y);
     }
     fullscreen_ = on;
     updateCursor();
@@ -200,7 +209,7 @@ void Window::setIcon(const std::uint32_t* pixels, int width, int height) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
-    SDL_SetWindowIcon(window_, icon);
+    SDL_SetWindowIcon(state_->window, icon);
     SDL_FreeSurface(icon);
 }
 
@@ -213,32 +222,32 @@ bool Window::eventPending() {
 Event Window::waitEvent() {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) return {EventKind::Close};
-    return translate(event);
+    return state_->translate(*this, event);
 }
 
 void Window::pixelSize(int& width, int& height) const {
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    SDL_GetWindowSizeInPixels(state_->window, &width, &height);
 }
 
-Event Window::translate(const SDL_Event& e) {
+Event Window::State::translate(Window& self, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return {EventKind::Close};
         case SDL_WINDOWEVENT:
-            if (e.window.windowID != SDL_GetWindowID(window_)) return {};
+            if (e.window.windowID != SDL_GetWindowID(window)) return {};
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     return {EventKind::Close};
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    updateCursor();
-                    return {focused_ ? EventKind::Activate : EventKind::Deactivate};
+                    self.focused_ = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    self.updateCursor();
+                    return {self.focused_ ? EventKind::Activate : EventKind::Deactivate};
                 case SDL_WINDOWEVENT_EXPOSED:
-                    ++exposures_;
+                    ++self.exposures_;
                     return {EventKind::Paint};
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    ++exposures_;
+                    ++self.exposures_;
                     return {};
                 default:
                     return {};
@@ -250,7 +259,7 @@ Event Window::translate(const SDL_Event& e) {
             const bool altEnter = (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
                                   (e.key.keysym.mod & KMOD_ALT);
             if (e.type == SDL_KEYDOWN && (key == SDL_SCANCODE_F11 || altEnter))
-                setFullscreen(!fullscreen_);
+                self.setFullscreen(!self.fullscreen_);
             scancodeEvent(key, e.type == SDL_KEYDOWN);
             return {};
         }
@@ -262,14 +271,14 @@ Event Window::translate(const SDL_Event& e) {
             controllerEvent(e);
             return {};
         case SDL_MOUSEMOTION: {
-            lastMouseMove_ = SDL_GetTicks();
-            updateCursor();
+            lastMouseMove = SDL_GetTicks();
+            self.updateCursor();
             // Window points to game pixels through the letterbox; floor division keeps points
             // left of or above the picture negative.
             int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            const int gw = clientWidth_ > 0 ? clientWidth_ : kGameWidth;
-            const int gh = clientHeight_ > 0 ? clientHeight_ : kGameHeight;
+            SDL_GetWindowSize(window, &w, &h);
+            const int gw = self.clientWidth_ > 0 ? self.clientWidth_ : kGameWidth;
+            const int gh = self.clientHeight_ > 0 ? self.clientHeight_ : kGameHeight;
             const PictureRect r = letterbox(w, h, gw, gh);
             if (r.width <= 0) return {};
             return {EventKind::MouseMove, floorDiv((e.motion.x - r.x) * gw, r.width),

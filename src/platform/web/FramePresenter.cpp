@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "platform/GlApi.h"
 #include "platform/Window.h"
 #include "platform/web/Canvas.h"
 
@@ -42,18 +43,8 @@ void main() {
 )";
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
+    const GLuint shader = compileShader(kind, source, error);
+    if (!shader) error = "shader does not compile: " + error;
     return shader;
 }
 

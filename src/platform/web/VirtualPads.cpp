@@ -4,11 +4,6 @@
 
 namespace tessary::platform {
 
-bool isPadWord(std::string_view word) {
-    return word.size() > 3 && word.substr(0, 3) == "pad" &&
-           word.find_first_not_of("0123456789", 3) == std::string_view::npos;
-}
-
 bool parsePadEvent(const std::vector<std::string_view>&, std::uint64_t, PadEvent&,
                    std::string& reason) {
     reason = "scripted controllers are not supported in the browser build";

@@ -107,6 +107,9 @@ void listenToPage(bool on) {
 
 void configureDrivers(bool) {}
 
+// The page keeps the canvas's state; the window needs none of its own.
+struct Window::State {};
+
 std::unique_ptr<Window> Window::create(const std::string& title, const WindowConfig& config,
                                        std::string& error) {
     if (current != nullptr) {
@@ -117,13 +120,14 @@ std::unique_ptr<Window> Window::create(const std::string& title, const WindowCon
     listenToPage(true);
     WindowConfig kept = config;
     kept.scale = 1;
-    auto result = std::unique_ptr<Window>(new Window(nullptr, config.openGL, kept));
+    auto result =
+        std::unique_ptr<Window>(new Window(std::make_unique<State>(), config.openGL, kept));
     current = result.get();
     return result;
 }
 
-Window::Window(SDL_Window* window, bool openGL, const WindowConfig& config)
-    : window_(window), openGL_(openGL), config_(config) {}
+Window::Window(std::unique_ptr<State> state, bool openGL, const WindowConfig& config)
+    : state_(std::move(state)), openGL_(openGL), config_(config) {}
 
 Window::~Window() {
     listenToPage(false);

@@ -1,0 +1,28 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/Window.h"
+
+// What the desktop platform's files share about SDL, kept out of the shared headers.
+
+namespace tessary::platform {
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    std::uint32_t lastMouseMove = 0;  // SDL ticks
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed;  // where the window was before full screen
+
+    Event translate(Window& self, const SDL_Event& e);
+};
+
+// The SDL window under a window of ours (presenters, the GL context).
+SDL_Window* sdlWindow(const Window& window);
+
+// An SDL event from the pump; other than controller events are ignored.
+void controllerEvent(const SDL_Event& event);
+
+}  // namespace tessary::platform
