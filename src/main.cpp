@@ -1,5 +1,4 @@
 #include "app/Application.h"
-#include "app/Controls.h"
 #include "app/Launch.h"
 #include "base/Log.h"
 #include "app/Version.h"
@@ -55,9 +54,9 @@ int main(int argc, char** argv) {
     {
         Application app(options);
         app.setSearchedFolders(launch.searched);
+        app.adoptControls(std::move(launch.controls));
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", launch.window);
         if (options.stats && result == 0) printStats(app);
     }
-    stopControls();
     return result == 0 && !runFailed() ? 0 : 1;
 }

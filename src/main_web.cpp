@@ -3,7 +3,6 @@
 // --renderer soft --step 33). The browser owns the event loop: main starts the application
 // and hands one pump step per animation frame to it, and returns to the page at once.
 #include "app/Application.h"
-#include "app/Controls.h"
 #include "app/Launch.h"
 #include "render/RenderDevice.h"
 
@@ -40,7 +39,6 @@ void step() {
     keepFrame();
     delete app;
     app = nullptr;
-    tessary::stopControls();
     EM_ASM({
         if (Module.onGameEnd) Module.onGameEnd();
     });
@@ -78,10 +76,10 @@ int main(int argc, char** argv) {
     if (!prepareLaunch(argc, argv, setting, launch, status)) return status;
 
     app = new Application(launch.options);
+    app->adoptControls(std::move(launch.controls));
     if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", launch.window)) {
         delete app;
         app = nullptr;
-        stopControls();
         return 1;
     }
     // 0 frames per second: the browser's animation frames set the pace. Never returns.

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/Controls.h"
 #include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
@@ -80,6 +81,11 @@ public:
     // leaving objects wait, and only the keeper is updated, so that it can resume (null).
     // A keeper queued for removal lets the scene go on, so it can be destroyed.
     void setPauseKeeper(GameObject* keeper) override { pauseKeeper_ = keeper; }
+    Roster& roster() override { return roster_; }
+    void setCharacterWatcher(CharacterWatcher* watcher) override { characterWatcher_ = watcher; }
+    CharacterWatcher* characterWatcher() const override { return characterWatcher_; }
+    // The players' controls started for this run, ended with the application.
+    void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
     GameObject* pauseKeeper() const override { return pauseKeeper_; }
 
     float sceneClock() const override { return sceneClock_; }
@@ -110,6 +116,7 @@ private:
     std::vector<std::string> registerArchives();
     void writeScreenshot();
 
+    ControlsSession controls_;  // first made, last ended
     Options options_;
     RenderDevice* renderer_ = nullptr;
     std::string rendererChoice_;
@@ -129,6 +136,8 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    Roster roster_;
+    CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;
     PositionTable positionsB_;
     PositionTable* frontPositions_ = &positionsA_;

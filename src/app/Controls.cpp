@@ -7,7 +7,8 @@
 
 namespace tessary {
 
-ControlsResult startControls(const Options& options, std::string& message) {
+ControlsResult startControls(const Options& options, std::string& message,
+                             ControlsSession& session) {
     const bool named = !options.controlsFile.empty();
     const std::string controls = named ? options.controlsFile : platform::defaultControlsPath();
     if (options.writeControls) {
@@ -36,10 +37,13 @@ ControlsResult startControls(const Options& options, std::string& message) {
     if (const std::string config = platform::configDirectory(); !config.empty())
         setup.mappingFiles.push_back(config + "/gamecontrollerdb.txt");
     platform::startControllers(setup);
+    session.started_ = true;
     return ControlsResult::Run;
 }
 
-void stopControls() {
+void ControlsSession::end() {
+    if (!started_) return;
+    started_ = false;
     platform::resetVirtualPads();
     platform::stopControllers();
 }

@@ -14,9 +14,31 @@ enum class ControlsResult {
     Done,   // --write-controls wrote the file; message says where
     Error,  // message says why
 };
-ControlsResult startControls(const Options& options, std::string& message);
+// The controls of one run: ending it unplugs the virtual pads and closes every controller.
+// Made by startControls, handed to the Application, which ends it last.
+class ControlsSession {
+public:
+    ControlsSession() = default;
+    ~ControlsSession() { end(); }
+    ControlsSession(ControlsSession&& other) noexcept : started_(other.started_) {
+        other.started_ = false;
+    }
+    ControlsSession& operator=(ControlsSession&& other) noexcept {
+        if (this != &other) {
+            end();
+            started_ = other.started_;
+            other.started_ = false;
+        }
+        return *this;
+    }
+    void end();
 
-// Unplugs and closes every controller; call once the application is gone.
-void stopControls();
+private:
+    friend ControlsResult startControls(const Options&, std::string&, ControlsSession&);
+    bool started_ = false;
+};
+
+ControlsResult startControls(const Options& options, std::string& message,
+                             ControlsSession& session);
 
 }  // namespace tessary

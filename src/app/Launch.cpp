@@ -47,7 +47,7 @@ bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& 
         return false;
     }
     platform::configureDrivers(options.headless);
-    switch (startControls(options, error)) {
+    switch (startControls(options, error, launch.controls)) {
         case ControlsResult::Done:
             std::printf("tessary: %s\n", error.c_str());
             return false;

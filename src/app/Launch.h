@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/Controls.h"
 #include "app/Options.h"
 #include "platform/Window.h"
 
@@ -17,15 +18,16 @@ struct LaunchSetting {
 struct Launch {
     Options options;
     platform::WindowConfig window;
-    std::string searched;  // where the data was looked for, named when no scene is found
+    std::string searched;      // where the data was looked for, named when no scene is found
+    ControlsSession controls;  // for the Application to own
 };
 
 // The start-up every entry point shares: reads the command line, settles the data folder,
 // loads the input script, selects the drivers, starts the players' controls and configures
 // the window. True when the game is to run; otherwise exitStatus is what the program ends
 // with (0 after --help, --version and --write-controls; 2 for options it cannot use), having
-// said so on standard output or error. Once it returned true, stopControls() is due after
-// the application is gone.
+// said so on standard output or error. Once it returned true, launch.controls is handed to
+// the Application, which ends them.
 bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& launch,
                    int& exitStatus);
 

@@ -11,6 +11,9 @@
 namespace tessary {
 namespace {
 
+// The round that holds characters still and hears of knock-outs; null without one.
+CharacterWatcher* watcher() { return theApp ? theApp->characterWatcher() : nullptr; }
+
 constexpr float DegToRad = 0.0174532793f;
 constexpr float QuarterTurn = 1.57079506f;
 constexpr float Gravity = -490.0f;
@@ -58,7 +61,7 @@ bool Character::setMotion(const char* name, float fadeTime) {
 void Character::update(float dt) {
     AnimatedObject::update(dt);
     if (!busy_) {
-        if (!watcher_ || watcher_->mayControl(*this))
+        if (!watcher() || watcher()->mayControl(*this))
             control(dt);
         else
             setMotion(motions::Idle, 0.1f);
@@ -82,7 +85,7 @@ void Character::physics(float dt) {
         busy_ = false;
         setMotion(motions::Idle, 0.0f);
         playEffect(respawnSound_);
-        if (watcher_) watcher_->knockedOut(*this);
+        if (CharacterWatcher* w = watcher()) w->knockedOut(*this);
     }
 }
 
@@ -111,7 +114,7 @@ float Character::sweep(const Vector& origin, const Vector& move, float radius, H
         ++strikesTaken;
         struck();
         playEffect(hitSound_);
-        if (watcher_) watcher_->struck(*this, striking_);
+        if (CharacterWatcher* w = watcher()) w->struck(*this, striking_);
     }
     return 1.0f;
 }

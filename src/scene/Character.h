@@ -56,9 +56,6 @@ public:
     virtual void struck() {}
     virtual void strikeLanded() {}
 
-    static void setWatcher(CharacterWatcher* watcher) { watcher_ = watcher; }
-    static CharacterWatcher* watcher() { return watcher_; }
-
     // Moves by velocity over time t, sliding and bouncing off what it hits; at most five
     // passes.
     void moveWithCollision(float t, int depth = 0);
@@ -91,7 +88,6 @@ private:
     void playEffect(const std::string& name) const;
     std::string swingSound_, hitSound_, fallSound_, respawnSound_;
 
-    static inline CharacterWatcher* watcher_ = nullptr;
     static inline Character* striking_ = nullptr;  // whose headbutt is being swept
 };
 

@@ -47,9 +47,9 @@ bool JoinScreen::configure(const char* params) {
         l.joinOrPad = fitSlotLine("PRESS", name(3) + " OR A", kLine);
     }
     // Who played last stays joined for the next game.
-    if (Roster::decided())
+    if (theApp->roster().decided())
         for (int seat = 0; seat < 4; ++seat)
-            if (Roster::joined(seat)) joined_ |= 1u << seat;
+            if (theApp->roster().joined(seat)) joined_ |= 1u << seat;
     return true;
 }
 
@@ -66,7 +66,7 @@ void JoinScreen::update(float dt) {
             sound(joinSound_);
         }
     if (joined_ != 0 && keys_.pressed(MenuKeys::Start)) {
-        Roster::decide(joined_);
+        theApp->roster().decide(joined_);
         sound(startSound_);
         theApp->runScriptSection("startup.txt", target_);
     }

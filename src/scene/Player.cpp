@@ -6,6 +6,7 @@
 #include "base/math/SineTable.h"
 #include "files/Scanner.h"
 #include "platform/PlayerInput.h"
+#include "scene/SceneHost.h"
 #include "scene/Seats.h"
 
 namespace tessary {
@@ -32,7 +33,7 @@ bool Player::configure(const char* params) {
     selectKeySet(keyType);
     // "*joined": only a key set that joined on the title plays.
     if (std::string_view(params).find("*joined") != std::string_view::npos &&
-        !Roster::joined(keyType_))
+        (theApp && !theApp->roster().joined(keyType_)))
         return false;
     return true;
 }

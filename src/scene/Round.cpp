@@ -25,7 +25,7 @@ std::string readName(const char* params, const char* key, std::string fallback) 
 GameObject* Round::create(const char* params) const { return createConfigured<Round>(params); }
 
 Round::~Round() {
-    if (Character::watcher() == this) Character::setWatcher(nullptr);
+    if (theApp && theApp->characterWatcher() == this) theApp->setCharacterWatcher(nullptr);
     if (theApp && theApp->pauseKeeper() == this) {
         theApp->setPauseKeeper(nullptr);
         theApp->setStreamVolume(256);
@@ -52,7 +52,7 @@ bool Round::configure(const char* params) {
 
 void Round::join() {
     setFlags(Update | Draw);
-    Character::setWatcher(this);
+    theApp->setCharacterWatcher(this);
 }
 
 void Round::sound(const std::string& name) const {

@@ -6,9 +6,11 @@
 
 #include "base/math/Vector.h"
 #include "scene/GameObject.h"
+#include "scene/Seats.h"
 
 namespace tessary {
 
+class CharacterWatcher;
 class Model;
 class View;
 
@@ -54,6 +56,12 @@ public:
     // While a keeper is set the scene stands still and only the keeper is updated.
     virtual void setPauseKeeper(GameObject* keeper) = 0;
     virtual GameObject* pauseKeeper() const = 0;
+
+    // The key sets that joined, for this run.
+    virtual Roster& roster() = 0;
+    // Who hears of the characters' knock-outs and strikes (the round); null: nobody.
+    virtual void setCharacterWatcher(CharacterWatcher* watcher) = 0;
+    virtual CharacterWatcher* characterWatcher() const = 0;
 
     virtual float sceneClock() const = 0;
     // Null before the devices are made.

@@ -20,25 +20,21 @@ inline constexpr std::array<Seat, 4> kSeats{{
 }};
 
 // The key sets that joined on the title. Until a join screen has started a game every key set
-// takes part, so scenes without one behave as always.
+// takes part, so scenes without one behave as always. The application keeps one for its run.
 class Roster {
 public:
-    static bool decided() { return decided_; }
-    static bool joined(int seat) {
+    bool decided() const { return decided_; }
+    bool joined(int seat) const {
         return !decided_ || (seat >= 0 && seat < 4 && (mask_ >> seat & 1));
     }
-    static void decide(unsigned mask) {
+    void decide(unsigned mask) {
         decided_ = true;
         mask_ = mask;
     }
-    static void forget() {
-        decided_ = false;
-        mask_ = 0;
-    }
 
 private:
-    static inline bool decided_ = false;
-    static inline unsigned mask_ = 0;
+    bool decided_ = false;
+    unsigned mask_ = 0;
 };
 
 }  // namespace tessary

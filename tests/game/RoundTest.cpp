@@ -71,7 +71,6 @@ protected:
         std::ofstream(dir_ / "hit.wav", std::ios::binary) << wav(hitSamples());
         setDataDirectory(dir_.string());
         platform::resetKeyboard();
-        Roster::forget();
         registerGameClasses();
     }
     void start(const std::string& record = "") {
@@ -89,7 +88,6 @@ protected:
         app_.reset();
         theApp = nullptr;
         platform::resetKeyboard();
-        Roster::forget();
         setDataDirectory("");
         std::filesystem::remove_all(dir_);
     }
