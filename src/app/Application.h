@@ -81,12 +81,14 @@ public:
     // leaving objects wait, and only the keeper is updated, so that it can resume (null).
     // A keeper queued for removal lets the scene go on, so it can be destroyed.
     void setPauseKeeper(GameObject* keeper) override { pauseKeeper_ = keeper; }
+    GameObject* pauseKeeper() const override { return pauseKeeper_; }
+
+    // State of this run that outlives single objects.
     Roster& roster() override { return roster_; }
     void setCharacterWatcher(CharacterWatcher* watcher) override { characterWatcher_ = watcher; }
     CharacterWatcher* characterWatcher() const override { return characterWatcher_; }
     // The players' controls started for this run, ended with the application.
     void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
-    GameObject* pauseKeeper() const override { return pauseKeeper_; }
 
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }

@@ -210,6 +210,20 @@ TEST_F(ApplicationTest, ObjectsLeftAtShutdownAreDestroyed) {
     EXPECT_EQ(theApp, nullptr);
 }
 
+// Who joined and who watches the characters belong to one run: the next starts afresh.
+TEST_F(ApplicationTest, RosterAndCharacterWatcherEndWithTheRun) {
+    {
+        Application first;
+        first.roster().decide(0b0101);
+        EXPECT_TRUE(first.roster().joined(2));
+        EXPECT_FALSE(first.roster().joined(1));
+    }
+    Application next;
+    EXPECT_FALSE(next.roster().decided());
+    for (int seat = 0; seat < 4; ++seat) EXPECT_TRUE(next.roster().joined(seat)) << seat;
+    EXPECT_EQ(next.characterWatcher(), nullptr);
+}
+
 }  // namespace
 }  // namespace tessary
 
