@@ -20,7 +20,7 @@ class SoundDevice;
 // Makes and owns the devices and the resources shared between objects: the renderer, the
 // texture table (one texture per file name for the whole run) and models on request.
 // The application creates one at start-up and destroys it at shutdown.
-class DeviceHub : public ModelResources {
+class DeviceHub final : public ModelResources {
 public:
     DeviceHub();
     ~DeviceHub();
