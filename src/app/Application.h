@@ -49,6 +49,7 @@ public:
     // With the real clock, when the next update is due; none while the display paces frames.
     std::optional<int> nextFrameDue() const override;
 
+    // One update: takes the input frame, then runs the scene on it.
     void updateScene(float step);
     void drawScene();
 
@@ -90,6 +91,7 @@ public:
     // The players' controls started for this run, ended with the application.
     void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
 
+    const InputFrame& inputFrame() const override { return input_; }
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
     View* view() const override { return view_.get(); }
@@ -117,6 +119,11 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    // The input frame of the next update; Back leaves the game for the title, the title for
+    // the desktop.
+    void takeInput();
+    // The scene's part of an update, on the input frame taken.
+    void simulate(float step);
 
     ControlsSession controls_;  // first made, last ended
     Options options_;
@@ -138,6 +145,7 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    InputFrame input_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;

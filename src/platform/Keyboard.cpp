@@ -52,13 +52,15 @@ std::vector<std::string_view> words(std::string_view line) {
 
 }  // namespace
 
-int keyState(int vk) {
+int keyboardState(int vk) {
     if (vk < 0 || vk >= static_cast<int>(keys.size())) return 0;
     KeySlot& k = keys[static_cast<std::size_t>(vk)];
     const int state = (k.held ? 0x8000 : 0) | (k.tapped ? 0x0001 : 0);
     k.tapped = false;
-    return state | controllerKeyState(vk);
+    return state;
 }
+
+int keyState(int vk) { return keyboardState(vk) | controllerKeyState(vk); }
 
 void keyEvent(int vk, bool down) {
     if (vk <= 0 || vk >= static_cast<int>(keys.size())) return;

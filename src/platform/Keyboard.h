@@ -6,6 +6,7 @@
 namespace tessary::platform {
 
 // Virtual-key codes the game reads.
+inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
@@ -20,6 +21,8 @@ inline constexpr int VK_DOWN = 0x28;
 // Bit 0x8000: held now; bit 0x0001: pressed since the last query. A game controller's Start
 // counts as the space bar, its Back as Escape (0x1B).
 int keyState(int vk);
+// The same for the keyboard alone (no controller's Start or Back).
+int keyboardState(int vk);
 
 // A key went down or up (from the window's events or from the input script).
 void keyEvent(int vk, bool down);

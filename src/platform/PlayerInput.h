@@ -1,8 +1,9 @@
 #pragma once
 
-// What each of the four players does, from its bound keys and its game controller at once.
-// This is the one input query of game code (besides keyState for the shared keys); it hides
-// both the key bindings (platform/KeyBindings.h) and SDL's controllers (platform/Controllers.h).
+// What each of the four players does, from its bound keys and its game controller at once;
+// it hides both the key bindings (platform/KeyBindings.h) and SDL's controllers
+// (platform/Controllers.h). Game code reads none of this: the application samples it into
+// the input frame of each update (app/LocalInput.h, scene/InputFrame.h).
 //
 // Players are numbered 0 to 3, the same number as a player object's "*keytype".
 //
@@ -30,6 +31,9 @@ inline constexpr unsigned ActionTurnRight = 0x04;  // heading decreases
 inline constexpr unsigned ActionButt = 0x08;
 inline constexpr unsigned ActionStart = 0x10;  // the player's controller only
 inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
+// A menu's down (d-pad or stick down) and confirm (A): the player's controller only.
+inline constexpr unsigned ActionDown = 0x40;
+inline constexpr unsigned ActionConfirm = 0x80;
 
 // Like keyState: non-zero while the player holds the action (bit 0x8000) and also when it
 // began since the last query of the same player and action (bit 0x0001), so a press that

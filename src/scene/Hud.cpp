@@ -8,7 +8,7 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/PlayerInput.h"
+#include "scene/SceneHost.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -68,11 +68,7 @@ void marker(Overlay& o, const Round& round, const View& view, int seat) {
 
 void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPanel); }
 
-bool anyController() {
-    for (int player = 0; player < platform::PlayerCount; ++player)
-        if (platform::playerHasController(player)) return true;
-    return false;
-}
+bool anyController() { return theApp && theApp->inputFrame().controllers != 0; }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include "files/Scanner.h"
 #include "platform/KeyBindings.h"
 #include "platform/KeyCodes.h"
-#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
@@ -59,7 +58,7 @@ void JoinScreen::sound(const std::string& name) const {
 
 void JoinScreen::update(float dt) {
     clock_ += dt;
-    keys_.sample(true);
+    keys_.sample(theApp->inputFrame(), true);
     for (int seat = 0; seat < 4; ++seat)
         if (keys_.joinPressed(seat)) {
             joined_ ^= 1u << seat;
@@ -97,7 +96,8 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
+                          theApp->inputFrame().hasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
     }
 }
 
