@@ -227,8 +227,23 @@ void Application::updateScene(float step) {
     simulate(step);
 }
 
+void Application::setSeatSource(int seat, std::unique_ptr<SeatSource> source) {
+    if (seat >= 0 && seat < InputFrame::kSeats)
+        seatSources_[static_cast<std::size_t>(seat)] = std::move(source);
+}
+
+SeatSource* Application::seatSource(int seat) const {
+    return seat >= 0 && seat < InputFrame::kSeats
+               ? seatSources_[static_cast<std::size_t>(seat)].get()
+               : nullptr;
+}
+
 void Application::takeInput() {
-    input_ = sampleLocalInput();
+    InputFrame frame = sampleLocalInput();
+    for (int seat = 0; seat < InputFrame::kSeats; ++seat)
+        if (SeatSource* source = seatSources_[static_cast<std::size_t>(seat)].get())
+            frame.seats[static_cast<std::size_t>(seat)] = source->next(seat, frame, updatesRun_);
+    input_ = frame;
     // Escape (or a controller's Back) leaves the game for the title, and the title for the
     // desktop.
     if (input_.anyBegan(act::Back)) {

@@ -7,7 +7,9 @@
 #include "base/math/Vector.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
+#include "scene/SeatSource.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -92,6 +94,10 @@ public:
     void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
 
     const InputFrame& inputFrame() const override { return input_; }
+    // Who drives a seat instead of this machine's keys and controllers (a computer player, a
+    // peer); null gives the seat back to them. Seats out of range are ignored.
+    void setSeatSource(int seat, std::unique_ptr<SeatSource> source);
+    SeatSource* seatSource(int seat) const;
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
     View* view() const override { return view_.get(); }
@@ -146,6 +152,7 @@ private:
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
     InputFrame input_;
+    std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;

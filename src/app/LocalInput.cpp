@@ -27,10 +27,14 @@ struct SharedKey {
     std::uint16_t actions;
 };
 constexpr SharedKey kSharedKeys[] = {
-    {platform::VK_SPACE, act::Start},    {platform::VK_ESCAPE, act::Back},
-    {'P', act::Pause},                   {platform::VK_PAUSE, act::Pause},
-    {'R', act::Restart},                 {'Q', act::Title},
-    {platform::VK_UP, act::Up},          {platform::VK_DOWN, act::Down},
+    {platform::VK_SPACE, act::Start},
+    {platform::VK_ESCAPE, act::Back},
+    {'P', act::Pause},
+    {platform::VK_PAUSE, act::Pause},
+    {'R', act::Restart},
+    {'Q', act::Title},
+    {platform::VK_UP, act::Up},
+    {platform::VK_DOWN, act::Down},
     {platform::VK_RETURN, act::Confirm},
 };
 

@@ -37,11 +37,16 @@ TEST_F(LocalInputTest, KeysAndControllersBecomeTheActionsOfTheirSeat) {
         int seat;           // 4: the shared keys
         std::uint16_t actions;
     } cases[] = {
-        {"0 t down", 2, act::Walk},          {"0 a down", 1, act::TurnLeft},
-        {"0 h down", 2, act::TurnRight},     {"0 k down", 3, act::Butt},
-        {"0 space down", 4, act::Start},     {"0 escape down", 4, act::Back},
-        {"0 p down", 4, act::Pause},         {"0 r down", 4, act::Restart},
-        {"0 q down", 4, act::Title},         {"0 pad1 start down", 0, act::Start | act::Pause},
+        {"0 t down", 2, act::Walk},
+        {"0 a down", 1, act::TurnLeft},
+        {"0 h down", 2, act::TurnRight},
+        {"0 k down", 3, act::Butt},
+        {"0 space down", 4, act::Start},
+        {"0 escape down", 4, act::Back},
+        {"0 p down", 4, act::Pause},
+        {"0 r down", 4, act::Restart},
+        {"0 q down", 4, act::Title},
+        {"0 pad1 start down", 0, act::Start | act::Pause},
         {"0 pad1 back down", 0, act::Back | act::Title},
         {"0 pad1 a down", 0, act::Butt | act::Confirm},
         {"0 pad1 dpup down", 0, act::Walk | act::Up},
