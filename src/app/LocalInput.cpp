@@ -16,7 +16,7 @@ static_assert(InputFrame::kSeats == platform::PlayerCount);
 
 // A key or controller state (bit 0x8000 held, bit 0x0001 pressed since the last look) as
 // the given actions.
-void add(SeatInput& seat, int state, std::uint16_t actions) {
+void add(SeatInput& seat, int state, std::uint32_t actions) {
     if (state & 0x8000) seat.held |= actions;
     if (state & 0x0001) seat.pressed |= actions;
 }
@@ -24,7 +24,7 @@ void add(SeatInput& seat, int state, std::uint16_t actions) {
 // The keys no seat owns and the menu actions they stand for.
 struct SharedKey {
     int vk;
-    std::uint16_t actions;
+    std::uint32_t actions;
 };
 constexpr SharedKey kSharedKeys[] = {
     {platform::VK_SPACE, act::Start},
@@ -41,7 +41,7 @@ constexpr SharedKey kSharedKeys[] = {
 // A controller action and the seat actions it stands for.
 struct PadAction {
     unsigned action;
-    std::uint16_t actions;
+    std::uint32_t actions;
 };
 constexpr PadAction kPadActions[] = {
     {platform::ActionWalk, act::Walk | act::Up},
@@ -72,8 +72,7 @@ InputFrame sampleLocalInput() {
     for (int seat = 0; seat < InputFrame::kSeats; ++seat) {
         SeatInput& in = frame.seats[static_cast<std::size_t>(seat)];
         const platform::KeySet& set = bindings[static_cast<std::size_t>(seat)];
-        for (std::size_t i = 0; i < set.size(); ++i)
-            add(in, key(set[i]), static_cast<std::uint16_t>(1u << i));
+        for (std::size_t i = 0; i < set.size(); ++i) add(in, key(set[i]), 1u << i);
         for (const PadAction& p : kPadActions)
             add(in, platform::controllerAction(seat, p.action), p.actions);
         if (platform::playerHasController(seat))

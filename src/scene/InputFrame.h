@@ -12,30 +12,30 @@ namespace tessary {
 // Action bits of a seat. The first four steer a player (the bits of a key set, in order);
 // the others drive the screens around a round.
 namespace act {
-inline constexpr std::uint16_t Walk = 0x001;
-inline constexpr std::uint16_t TurnLeft = 0x002;   // heading increases
-inline constexpr std::uint16_t TurnRight = 0x004;  // heading decreases
-inline constexpr std::uint16_t Butt = 0x008;
-inline constexpr std::uint16_t Start = 0x010;    // space, a controller's Start
-inline constexpr std::uint16_t Back = 0x020;     // Escape, a controller's Back
-inline constexpr std::uint16_t Pause = 0x040;    // P, Pause, a controller's Start
-inline constexpr std::uint16_t Up = 0x080;       // a menu's up: the up arrow, d-pad or stick up
-inline constexpr std::uint16_t Down = 0x100;     // a menu's down
-inline constexpr std::uint16_t Confirm = 0x200;  // Enter, a controller's A
-inline constexpr std::uint16_t Restart = 0x400;  // R (from the pause)
-inline constexpr std::uint16_t Title = 0x800;    // Q (from the pause), a controller's Back
-inline constexpr std::uint16_t Steering = Walk | TurnLeft | TurnRight | Butt;
-inline constexpr std::uint16_t All = 0xFFF;
+inline constexpr std::uint32_t Walk = 0x001;
+inline constexpr std::uint32_t TurnLeft = 0x002;   // heading increases
+inline constexpr std::uint32_t TurnRight = 0x004;  // heading decreases
+inline constexpr std::uint32_t Butt = 0x008;
+inline constexpr std::uint32_t Start = 0x010;    // space, a controller's Start
+inline constexpr std::uint32_t Back = 0x020;     // Escape, a controller's Back
+inline constexpr std::uint32_t Pause = 0x040;    // P, Pause, a controller's Start
+inline constexpr std::uint32_t Up = 0x080;       // a menu's up: the up arrow, d-pad or stick up
+inline constexpr std::uint32_t Down = 0x100;     // a menu's down
+inline constexpr std::uint32_t Confirm = 0x200;  // Enter, a controller's A
+inline constexpr std::uint32_t Restart = 0x400;  // R (from the pause)
+inline constexpr std::uint32_t Title = 0x800;    // Q (from the pause), a controller's Back
+inline constexpr std::uint32_t Steering = Walk | TurnLeft | TurnRight | Butt;
+inline constexpr std::uint32_t All = 0xFFF;  // every action a frame may hold
 }  // namespace act
 
 // One seat's actions in one update.
 struct SeatInput {
-    std::uint16_t held = 0;     // down when the frame was sampled
-    std::uint16_t pressed = 0;  // went down since the frame before, even if already up again
+    std::uint32_t held = 0;     // down when the frame was sampled
+    std::uint32_t pressed = 0;  // went down since the frame before, even if already up again
 
     // Held, or tapped between two frames: a press however short is seen once.
-    bool active(std::uint16_t bits) const { return ((held | pressed) & bits) != 0; }
-    bool began(std::uint16_t bits) const { return (pressed & bits) != 0; }
+    bool active(std::uint32_t bits) const { return ((held | pressed) & bits) != 0; }
+    bool began(std::uint32_t bits) const { return (pressed & bits) != 0; }
     bool operator==(const SeatInput&) const = default;
 };
 
@@ -50,12 +50,12 @@ struct InputFrame {
     std::uint8_t controllers = 0;
 
     // Any seat or the shared keys.
-    bool anyActive(std::uint16_t bits) const {
+    bool anyActive(std::uint32_t bits) const {
         bool any = shared.active(bits);
         for (const SeatInput& s : seats) any = any || s.active(bits);
         return any;
     }
-    bool anyBegan(std::uint16_t bits) const {
+    bool anyBegan(std::uint32_t bits) const {
         bool any = shared.began(bits);
         for (const SeatInput& s : seats) any = any || s.began(bits);
         return any;

@@ -35,7 +35,7 @@ TEST_F(LocalInputTest, KeysAndControllersBecomeTheActionsOfTheirSeat) {
     const struct {
         const char* lines;  // down, then sampled; then up again
         int seat;           // 4: the shared keys
-        std::uint16_t actions;
+        std::uint32_t actions;
     } cases[] = {
         {"0 t down", 2, act::Walk},
         {"0 a down", 1, act::TurnLeft},
