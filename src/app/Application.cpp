@@ -238,11 +238,17 @@ SeatSource* Application::seatSource(int seat) const {
                : nullptr;
 }
 
-void Application::takeInput() {
+InputFrame Application::collectInput() {
     InputFrame frame = sampleLocalInput();
     for (int seat = 0; seat < InputFrame::kSeats; ++seat)
         if (SeatSource* source = seatSources_[static_cast<std::size_t>(seat)].get())
             frame.seats[static_cast<std::size_t>(seat)] = source->next(seat, frame, updatesRun_);
+    return frame;
+}
+
+void Application::takeInput() { applyInput(collectInput()); }
+
+void Application::applyInput(const InputFrame& frame) {
     input_ = frame;
     // Escape (or a controller's Back) leaves the game for the title, and the title for the
     // desktop.

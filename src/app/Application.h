@@ -53,6 +53,13 @@ public:
 
     // One update: takes the input frame, then runs the scene on it.
     void updateScene(float step);
+    // The parts of an update, for whoever brings frames from elsewhere (a network session):
+    // the frame of this machine's keys and controllers with the seat sources' seats in it;
+    // the frame the next update runs on (Back leaves the game for the title, the title for
+    // the desktop); the scene's update on it.
+    InputFrame collectInput();
+    void applyInput(const InputFrame& frame);
+    void simulate(float step);
     void drawScene();
 
     // What game objects ask of the application (scene/SceneHost.h).
@@ -125,11 +132,8 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
-    // The input frame of the next update; Back leaves the game for the title, the title for
-    // the desktop.
+    // collectInput, then applyInput: the input of the update about to run.
     void takeInput();
-    // The scene's part of an update, on the input frame taken.
-    void simulate(float step);
 
     ControlsSession controls_;  // first made, last ended
     Options options_;
