@@ -8,7 +8,7 @@
 #include "base/math/SineTable.h"
 #include "game/Fixtures.h"
 #include "files/Stream.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "scene/Camera.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Menu.h"
@@ -107,11 +107,9 @@ protected:
                                                "[more ]\nCreateObject camera \"\"\n";
         setDataDirectory(dir_.string());
         registerGameClasses();
-        platform::resetKeyboard();
         theApp = &app;
     }
     void TearDown() override {
-        platform::resetKeyboard();
         theApp = nullptr;
         setDataDirectory("");
         std::filesystem::remove_all(dir_);
@@ -130,7 +128,7 @@ TEST_F(MenuTest, SpaceRunsAResetTargetOnceAndTheMenuGoes) {
     menu("*target reset");
     app.updateScene(0.016f);
     ASSERT_EQ(app.objects().size(), 1u);
-    platform::keyEvent(platform::VK_SPACE, true);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, true);
     app.updateScene(0.016f);  // the section runs and queues the menu for removal
     app.updateScene(0.016f);  // removed before it could run again
     EXPECT_TRUE(app.objects().empty());
@@ -141,9 +139,9 @@ TEST_F(MenuTest, TheKeyIsALevelAndUnknownTargetsRunNothing) {
     menu("*target nowhere");
     menu("");
     app.updateScene(0.016f);
-    platform::keyEvent(platform::VK_SPACE, true);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, true);
     for (int i = 0; i < 4; ++i) app.updateScene(0.016f);
-    platform::keyEvent(platform::VK_SPACE, false);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, false);
     app.updateScene(0.016f);
     app.updateScene(0.016f);
     // "more" made one camera in each of the four frames with space down; the others nothing.
