@@ -1,6 +1,6 @@
 // Four controllers on the generated data: they connect and join on the title, the first one's
 // Start begins the round, and after the countdown every player walks by its controller alone.
-#include "Fixture.h"
+#include "support/GameData.h"
 
 #include "app/Application.h"
 #include "platform/Input.h"
@@ -12,9 +12,9 @@
 namespace tessary {
 namespace {
 
-class ControllerRound : public test::GameDataTest {};
+class ControllerRoundTest : public test::GeneratedData {};
 
-TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
+TEST_F(ControllerRoundTest, FourControllersStartTheGameAndWalkEveryPlayer) {
     std::string error;
     platform::InputScript script;
     // Each joins with A on the title; after the round's countdown they walk.
