@@ -9,10 +9,8 @@
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
-#include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
-#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -63,7 +61,13 @@ Application::~Application() {
     hub_.reset();
     renderer_ = nullptr;
     soundDevice_ = nullptr;
+    if (window()) window()->setInput(nullptr);
     if (theApp == this) theApp = nullptr;
+}
+
+void Application::adoptInput(std::unique_ptr<platform::Input> input) {
+    input_ = std::move(input);
+    if (window()) window()->setInput(input_.get());
 }
 
 void Application::writeScreenshot() {
@@ -79,6 +83,7 @@ void Application::writeScreenshot() {
 }
 
 bool Application::startUp() {
+    if (window()) window()->setInput(input_.get());
     registerGameClasses();
     // The archives come first: without a scene to show, the window never shows. One clear
     // line says why, also in a message box: the player may never see standard error.
@@ -177,8 +182,7 @@ std::vector<std::string> Application::registerArchives() {
 
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
-    platform::applyScriptedKeys(framesRun_);
-    platform::applyScriptedPads(framesRun_);
+    input_->applyScript(framesRun_);
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
@@ -239,7 +243,7 @@ SeatSource* Application::seatSource(int seat) const {
 }
 
 InputFrame Application::collectInput() {
-    InputFrame frame = sampleLocalInput();
+    InputFrame frame = sampleLocalInput(*input_);
     for (int seat = 0; seat < InputFrame::kSeats; ++seat)
         if (SeatSource* source = seatSources_[static_cast<std::size_t>(seat)].get())
             frame.seats[static_cast<std::size_t>(seat)] = source->next(seat, frame, updatesRun_);
@@ -249,10 +253,10 @@ InputFrame Application::collectInput() {
 void Application::takeInput() { applyInput(collectInput()); }
 
 void Application::applyInput(const InputFrame& frame) {
-    input_ = frame;
+    frame_ = frame;
     // Escape (or a controller's Back) leaves the game for the title, and the title for the
     // desktop.
-    if (input_.anyBegan(act::Back)) {
+    if (frame_.anyBegan(act::Back)) {
         if (onTitle_)
             quit();
         else

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/Controls.h"
 #include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PacingStats.h"
 #include "base/math/Vector.h"
+#include "platform/Input.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
 #include "scene/SeatSource.h"
@@ -97,10 +97,12 @@ public:
     Roster& roster() override { return roster_; }
     void setCharacterWatcher(CharacterWatcher* watcher) override { characterWatcher_ = watcher; }
     CharacterWatcher* characterWatcher() const override { return characterWatcher_; }
-    // The players' controls started for this run, ended with the application.
-    void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
+    // The players' input of this run (keys, bindings, controllers, script), ended with the
+    // application. A fresh one until the entry point hands over the one it started.
+    platform::Input& input() override { return *input_; }
+    void adoptInput(std::unique_ptr<platform::Input> input);
 
-    const InputFrame& inputFrame() const override { return input_; }
+    const InputFrame& inputFrame() const override { return frame_; }
     // Who drives a seat instead of this machine's keys and controllers (a computer player, a
     // peer); null gives the seat back to them. Seats out of range are ignored.
     void setSeatSource(int seat, std::unique_ptr<SeatSource> source);
@@ -135,7 +137,8 @@ private:
     // collectInput, then applyInput: the input of the update about to run.
     void takeInput();
 
-    ControlsSession controls_;  // first made, last ended
+    // First made, last ended.
+    std::unique_ptr<platform::Input> input_ = std::make_unique<platform::Input>();
     Options options_;
     RenderDevice* renderer_ = nullptr;
     std::string rendererChoice_;
@@ -155,7 +158,7 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
-    InputFrame input_;
+    InputFrame frame_;
     std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;

@@ -2,10 +2,7 @@
 
 #include <array>
 
-#include "platform/Controllers.h"
-#include "platform/KeyBindings.h"
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 
 namespace tessary {
 namespace {
@@ -56,11 +53,11 @@ constexpr PadAction kPadActions[] = {
 
 }  // namespace
 
-InputFrame sampleLocalInput() {
+InputFrame sampleLocalInput(platform::Input& input) {
     // Each key once: a key bound to a seat can also be a shared one (the arrows).
     std::array<int, 256> keys{};
     for (int vk = 1; vk < static_cast<int>(keys.size()); ++vk)
-        keys[static_cast<std::size_t>(vk)] = platform::keyboardState(vk);
+        keys[static_cast<std::size_t>(vk)] = input.keyboard().keyState(vk);
     const auto key = [&keys](int vk) {
         return vk > 0 && vk < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(vk)]
                                                             : 0;
@@ -68,14 +65,14 @@ InputFrame sampleLocalInput() {
 
     InputFrame frame;
     for (const SharedKey& k : kSharedKeys) add(frame.shared, key(k.vk), k.actions);
-    const platform::Bindings& bindings = platform::bindings();
+    const platform::Bindings& bindings = input.bindings();
     for (int seat = 0; seat < InputFrame::kSeats; ++seat) {
         SeatInput& in = frame.seats[static_cast<std::size_t>(seat)];
         const platform::KeySet& set = bindings[static_cast<std::size_t>(seat)];
         for (std::size_t i = 0; i < set.size(); ++i) add(in, key(set[i]), 1u << i);
         for (const PadAction& p : kPadActions)
-            add(in, platform::controllerAction(seat, p.action), p.actions);
-        if (platform::playerHasController(seat))
+            add(in, input.controllerAction(seat, p.action), p.actions);
+        if (input.playerHasController(seat))
             frame.controllers = static_cast<std::uint8_t>(frame.controllers | 1u << seat);
     }
     return frame;

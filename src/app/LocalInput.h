@@ -1,6 +1,10 @@
 #pragma once
 #include "scene/InputFrame.h"
 
+namespace tessary::platform {
+class Input;
+}
+
 namespace tessary {
 
 // The input frame of this machine's keyboard and game controllers (and of the input script,
@@ -10,6 +14,6 @@ namespace tessary {
 //
 // A controller's Start reads as Start and Pause, its Back as Back and Title, its A as Confirm
 // as well as a headbutt, its d-pad or stick up as Up as well as walking.
-InputFrame sampleLocalInput();
+InputFrame sampleLocalInput(platform::Input& input);
 
 }  // namespace tessary

@@ -3,7 +3,7 @@
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
-#include "platform/KeyBindings.h"
+#include "platform/Input.h"
 #include "platform/KeyCodes.h"
 #include "render/Overlay.h"
 #include "scene/ScreenStyle.h"
@@ -34,8 +34,10 @@ bool JoinScreen::configure(const char* params) {
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
     // Bound keys can have long names: each line is fitted inside its slot's frame.
     constexpr float kLine = kSlotW - 4;
+    const platform::Bindings& bindings =
+        theApp ? theApp->input().bindings() : platform::DefaultBindings;
     for (int seat = 0; seat < 4; ++seat) {
-        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        const platform::KeySet& keys = bindings[std::size_t(seat)];
         const auto name = [&](int action) {
             return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
         };

@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "files/Scanner.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 #include "scene/SceneHost.h"
 #include "scene/Seats.h"
 
@@ -52,9 +52,9 @@ void Player::update(float dt) {
     Character::update(dt);
 }
 
-void Player::struck() { platform::rumblePlayer(keyType_, platform::Rumble::Strong); }
+void Player::struck() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Strong); }
 
-void Player::strikeLanded() { platform::rumblePlayer(keyType_, platform::Rumble::Light); }
+void Player::strikeLanded() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Light); }
 
 void Player::control(float dt) {
     if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;

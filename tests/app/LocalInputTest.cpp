@@ -1,8 +1,6 @@
 #include "app/LocalInput.h"
 
-#include "platform/Controllers.h"
-#include "platform/Keyboard.h"
-#include "platform/VirtualPads.h"
+#include "platform/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +12,19 @@ namespace {
 class LocalInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::resetKeyboard();
-        ASSERT_TRUE(platform::startControllers({.background = true, .virtualOnly = true}));
-    }
-    void TearDown() override {
-        platform::resetVirtualPads();
-        platform::stopControllers();
-        platform::resetKeyboard();
+        ASSERT_TRUE(input.controllers().start({.background = true, .virtualOnly = true}));
     }
     // Applies input script lines as the frame loop does before an update.
-    static void script(const std::string& lines) {
+    void script(const std::string& lines) {
         std::string error;
-        ASSERT_TRUE(platform::parseInputScript(lines, "test", error)) << error;
-        platform::applyScriptedKeys(0);
-        platform::applyScriptedPads(0);
+        platform::InputScript parsed;
+        ASSERT_TRUE(platform::parseInputScript(lines, "test", parsed, error)) << error;
+        input.setScript(std::move(parsed));
+        input.applyScript(0);
     }
+    InputFrame sample() { return sampleLocalInput(input); }
+
+    platform::Input input;
 };
 
 TEST_F(LocalInputTest, KeysAndControllersBecomeTheActionsOfTheirSeat) {
@@ -55,7 +51,7 @@ TEST_F(LocalInputTest, KeysAndControllersBecomeTheActionsOfTheirSeat) {
     script("0 pad1 connect\n");
     for (const auto& c : cases) {
         script(c.lines);
-        const InputFrame frame = sampleLocalInput();
+        const InputFrame frame = sample();
         const SeatInput want{c.actions, c.actions};
         for (int seat = 0; seat <= InputFrame::kSeats; ++seat) {
             const SeatInput got = seat < InputFrame::kSeats ? frame.seat(seat) : frame.shared;
@@ -65,21 +61,21 @@ TEST_F(LocalInputTest, KeysAndControllersBecomeTheActionsOfTheirSeat) {
         std::string up = c.lines;
         up.replace(up.rfind("down"), 4, "up");
         script(up);
-        EXPECT_EQ(sampleLocalInput(), (InputFrame{.controllers = 0x1})) << up;
+        EXPECT_EQ(sample(), (InputFrame{.controllers = 0x1})) << up;
     }
 }
 
 TEST_F(LocalInputTest, ATapIsPressedInOneFrameOnlyAndAnArrowIsAlsoAMenuKey) {
     script("0 down down\n0 down up\n");
-    const InputFrame tapped = sampleLocalInput();
+    const InputFrame tapped = sample();
     EXPECT_EQ(tapped.seat(0), (SeatInput{0, act::Butt}));
     EXPECT_EQ(tapped.shared, (SeatInput{0, act::Down}));
     EXPECT_TRUE(tapped.seat(0).active(act::Butt));
-    EXPECT_EQ(sampleLocalInput(), InputFrame{});
+    EXPECT_EQ(sample(), InputFrame{});
 
     script("0 w down\n");
-    EXPECT_EQ(sampleLocalInput().seat(1), (SeatInput{act::Walk, act::Walk}));
-    EXPECT_EQ(sampleLocalInput().seat(1), (SeatInput{act::Walk, 0})) << "held, no new press";
+    EXPECT_EQ(sample().seat(1), (SeatInput{act::Walk, act::Walk}));
+    EXPECT_EQ(sample().seat(1), (SeatInput{act::Walk, 0})) << "held, no new press";
 }
 
 }  // namespace
