@@ -7,6 +7,8 @@
 #include <climits>
 #include <utility>
 
+#include "render/BlockDivider.h"
+
 namespace tessary::softraster {
 namespace {
 
@@ -582,8 +584,8 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
         q += dq * k;
         const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
         const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
-        ds = last ? sd / k : sd >> 3;
-        dt = last ? td / k : td >> 3;
+        ds = last ? divideByBlock(sd, k) : sd >> 3;
+        dt = last ? divideByBlock(td, k) : td >> 3;
     };
 
     // The lanes are built from the edge's and the steps' vectors without a detour through
