@@ -13,7 +13,7 @@ namespace {
 // multiplier rounds 2^shift / k up, its excess e times the largest magnitude stays below
 // 2^shift, and the largest product fits 64 bits. Holding for all eight entries, it proves
 // the quotients for every 32-bit input; the sampled comparisons below guard the code path.
-TEST(BlockDivider, EveryEntryIsExactForEvery32BitInput) {
+TEST(BlockDividerTest, EveryEntryIsExactForEvery32BitInput) {
     constexpr unsigned __int128 kLargest = std::uint64_t{1} << 31;
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
@@ -27,7 +27,7 @@ TEST(BlockDivider, EveryEntryIsExactForEvery32BitInput) {
     }
 }
 
-TEST(BlockDivider, MatchesIntegerDivision) {
+TEST(BlockDividerTest, MatchesIntegerDivision) {
     std::mt19937 rng(7);
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
