@@ -162,7 +162,7 @@ TEST_F(ControllersTest, ReconnectingAPadLeavesNothingBehind) {
     }
     EXPECT_EQ(SDL_GameControllerNumMappings(), mappings);
     script("pad0 connect");
-    script("pad0 a down");
+    script("pad0 x down");
     EXPECT_EQ(held(0), ActionButt);
 }
 
