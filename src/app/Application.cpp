@@ -2,6 +2,7 @@
 
 #include "app/DeviceHub.h"
 #include "app/LocalInput.h"
+#include "scene/Bot.h"
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "app/StartupData.h"
@@ -105,7 +106,21 @@ bool Application::startUp() {
     lastFrameMs_ = 0;
     // With the scene there, a missing archive is worth one line: there is less to see or hear.
     for (const std::string& archive : missing) warnFile(archive, "archive not found");
-    runTitle();
+    // Computer players take the first seats, in the order named.
+    std::vector<Bot*> bots;
+    for (std::size_t seat = 0; seat < options_.bots.size(); ++seat) {
+        const BotKind kind = botKindFromName(options_.bots[seat]).value_or(BotKind::Idle);
+        auto bot = std::make_unique<Bot>(kind, options_.seed);
+        bots.push_back(bot.get());
+        roster_.setComputer(static_cast<int>(seat), kind);
+        setSeatSource(static_cast<int>(seat), std::move(bot));
+    }
+    if (options_.rounds > 0) {
+        match_ = std::make_unique<Match>(std::move(bots), options_.seed, options_.rounds);
+        match_->begin(*this);
+    } else {
+        runTitle();
+    }
     return true;
 }
 
@@ -201,14 +216,19 @@ void Application::frame(int) {
         float step = static_cast<float>(gap * 0.001);
         if (step > 0.1f) step = 0.1f;
         simulate(step);
+        if (match_ && !match_->afterUpdate(*this)) quit();
     } else {
         for (std::uint32_t i = 0; i < due; ++i) {
             if (i > 0) takeInput();
             simulate(FramePacer::kUpdateStep);
+            if (match_ && !match_->afterUpdate(*this)) quit();
         }
     }
-    drawScene();
-    if (renderer_) renderer_->present();
+    // Headless matches are for their figures: nothing to see unless a screenshot is asked for.
+    if (!(match_ && options_.headless && options_.screenshotFile.empty())) {
+        drawScene();
+        if (renderer_) renderer_->present();
+    }
 
     ++framesRun_;
     if (options_.stats) {

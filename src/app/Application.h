@@ -1,6 +1,7 @@
 #pragma once
 #include "app/FramePacer.h"
 #include "app/MainWindow.h"
+#include "app/Match.h"
 #include "app/Options.h"
 #include "app/PacingStats.h"
 #include "base/math/Vector.h"
@@ -159,6 +160,7 @@ private:
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
     InputFrame frame_;
+    std::unique_ptr<Match> match_;  // --rounds
     std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;

@@ -6,6 +6,11 @@
 namespace tessary {
 namespace {
 
+bool isBotName(std::string_view name) {
+    return name == "easy" || name == "medium" || name == "hard" || name == "idle" ||
+           name == "random";
+}
+
 template <class T>
 bool parseNumber(std::string_view text, T& out, T min, T max) {
     T value{};
@@ -54,6 +59,17 @@ const char* usageText() {
            "                        $XDG_CONFIG_HOME/tessary/controls.txt (~/.config/tessary/...)\n"
            "  --write-controls      write the default key bindings to that file and stop\n"
            "  --no-rumble           no rumble on game controllers\n"
+           "  --bots LIST           computer players in seats 0, 1, ... in order, a comma-separated\n"
+           "                        list of easy, medium, hard, idle (joins, never presses) or\n"
+           "                        random (a button-masher); in a window they join beside the\n"
+           "                        players who join\n"
+           "  --seed S              the computer players' seed (default 1)\n"
+           "  --rounds N            with --bots: play N rounds straight away, back to back (no\n"
+           "                        title), each printing round=K seed=S winner=SEAT scores=...\n"
+           "                        seconds=T selfko=...; round K plays with seed S+K-1\n"
+           "  --record-input FILE   write every update's input frame to FILE at exit\n"
+           "  --replay FILE         play the input frames of FILE instead of the keys, to the\n"
+           "                        same end (its step, seed and bots with it)\n"
            "  --help, --version\n"
            "\n"
            "keys (players' keys as bound by default; see --controls):\n"
@@ -110,6 +126,34 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
             options.rumble = false;
         } else if (arg == "--write-controls") {
             options.writeControls = true;
+        } else if (arg == "--bots") {
+            if (!value(v)) return CommandLineResult::Error;
+            options.bots.clear();
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = v.find(',', start);
+                const std::string_view name = v.substr(start, comma - start);
+                if (!isBotName(name) || options.bots.size() == 4)
+                    return bad(v, "up to four of easy, medium, hard, idle, random");
+                options.bots.emplace_back(name);
+                if (comma == std::string_view::npos) break;
+                start = comma + 1;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint64_t>(v, options.seed, 0, UINT64_MAX))
+                return bad(v, "a seed (0 or more)");
+        } else if (arg == "--rounds") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint32_t>(v, options.rounds, 1, 1000000))
+                return bad(v, "a positive number of rounds");
+        } else if (arg == "--record-input") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v.empty()) return bad(v, "a file name");
+            options.recordInputFile = v;
+        } else if (arg == "--replay") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (v.empty()) return bad(v, "a file name");
+            options.replayFile = v;
         } else if (arg == "--controls") {
             if (!value(v)) return CommandLineResult::Error;
             if (v.empty()) return bad(v, "a file name");
@@ -160,6 +204,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
             error = "unknown option '" + std::string(arg) + "'";
             return CommandLineResult::Error;
         }
+    }
+    if (options.rounds > 0 && options.bots.empty()) {
+        error = "option --rounds needs --bots";
+        return CommandLineResult::Error;
     }
     return CommandLineResult::Run;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessary {
 
@@ -27,6 +28,13 @@ struct Options {
     bool rumble = true;          // --no-rumble: no rumble on game controllers
     std::string controlsFile;    // key bindings; empty: the one in the configuration folder
     bool writeControls = false;  // write the default key bindings and stop
+    // Computer players: seats 0, 1, ... in order, each easy, medium, hard, idle or random
+    // (names of BotKind); empty: none.
+    std::vector<std::string> bots;
+    std::uint64_t seed = 1;          // the computer players' dice
+    std::uint32_t rounds = 0;        // headless matches: this many rounds, one line each
+    std::string recordInputFile;     // the run's input frames, written at exit
+    std::string replayFile;          // input frames to play instead of the keys
 };
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/KeyCodes.h"
 #include "render/Overlay.h"
+#include "scene/Bot.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 #include "scene/SlotLabel.h"
@@ -47,6 +48,8 @@ bool JoinScreen::configure(const char* params) {
         l.join = fitSlotLine("PRESS", name(3), kLine);
         l.joinOrPad = fitSlotLine("PRESS", name(3) + " OR A", kLine);
     }
+    // Computer players are in from the start.
+    joined_ |= theApp->roster().computers();
     // Who played last stays joined for the next game.
     if (theApp->roster().decided())
         for (int seat = 0; seat < 4; ++seat)
@@ -62,7 +65,7 @@ void JoinScreen::update(float dt) {
     clock_ += dt;
     keys_.sample(theApp->inputFrame(), true);
     for (int seat = 0; seat < 4; ++seat)
-        if (keys_.joinPressed(seat)) {
+        if (keys_.joinPressed(seat) && !theApp->roster().computer(seat)) {
             joined_ ^= 1u << seat;
             sound(joinSound_);
         }
@@ -92,6 +95,14 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         const std::uint32_t ink = in ? kWhite : s.colour;
         o.centredText(x + kSlotW / 2, y + 5, s.name, 2, ink);
         const Labels& l = labels_[std::size_t(seat)];
+        if (theApp->roster().computer(seat)) {
+            // A computer player: its level instead of keys.
+            std::string level(botKindName(theApp->roster().computerKind(seat)));
+            for (char& c : level) c = static_cast<char>(c - 'a' + 'A');
+            o.centredText(x + kSlotW / 2, y + 25, "CPU " + level, 1, kWhite);
+            o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
+            continue;
+        }
         o.centredText(x + kSlotW / 2, y + 23, l.move, 1, in ? kWhite : kGrey);
         o.centredText(x + kSlotW / 2, y + 32, l.butt, 1, in ? kWhite : kGrey);
         if (in)

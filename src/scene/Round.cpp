@@ -87,7 +87,7 @@ void Round::struck(Character& victim, Character* striker) {
 void Round::knockedOut(Character& who) {
     const int seat = seatOf(&who);
     if (seat == RoundRules::kNobody || phase_ != Phase::Playing) return;
-    rules_.knockedOut(seat, playTime_);
+    if (rules_.knockedOut(seat, playTime_) == RoundRules::kNobody) ++selfKo_[seat];
     sinceKo_[seat] = 0.0f;
     sound(ko_);
 }

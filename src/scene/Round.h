@@ -49,6 +49,8 @@ public:
     float markerHeight() const { return markerHeight_; }
     // Seconds since the seat was last knocked out (large when never).
     float sinceKnockOut(int seat) const { return sinceKo_[seat]; }
+    // Knock-outs of the seat that scored for nobody: it fell by itself.
+    int selfKnockOuts(int seat) const { return selfKo_[seat]; }
     // The figure of a seat, or null when the seat does not play.
     const Player* figure(int seat) const { return players_[seat]; }
     const BitmapFont* font() const { return font_; }
@@ -73,6 +75,7 @@ private:
     bool paused_ = false;
     std::array<Player*, 4> players_{};
     std::array<float, 4> sinceKo_{1e9f, 1e9f, 1e9f, 1e9f};
+    std::array<int, 4> selfKo_{};
     MenuKeys keys_;
     const BitmapFont* font_ = nullptr;
     std::string title_ = "title", restart_ = "game";

@@ -19,6 +19,10 @@ inline constexpr std::array<Seat, 4> kSeats{{
     {"YELLOW", 0xFFF5BE28},
 }};
 
+// What drives a computer seat: three levels of play, a seat that joins and never presses
+// anything (for measuring), and a seeded button-masher.
+enum class BotKind { Idle, Random, Easy, Medium, Hard };
+
 // The key sets that joined on the title. Until a join screen has started a game every key set
 // takes part, so scenes without one behave as always. The application keeps one for its run.
 class Roster {
@@ -31,8 +35,21 @@ public:
         decided_ = true;
         mask_ = mask;
     }
+    // Seats a computer plays (they join whenever the players do), and how.
+    void setComputer(int seat, BotKind kind) {
+        if (seat < 0 || seat >= 4) return;
+        computers_ |= 1u << seat;
+        kinds_[static_cast<std::size_t>(seat)] = kind;
+    }
+    unsigned computers() const { return computers_; }
+    bool computer(int seat) const { return seat >= 0 && seat < 4 && (computers_ >> seat & 1); }
+    BotKind computerKind(int seat) const {
+        return computer(seat) ? kinds_[static_cast<std::size_t>(seat)] : BotKind::Idle;
+    }
 
 private:
+    unsigned computers_ = 0;
+    std::array<BotKind, 4> kinds_{};
     bool decided_ = false;
     unsigned mask_ = 0;
 };
