@@ -214,13 +214,23 @@ std::uint32_t Bot::decide(int seat) {
     if (safeDrift && rival) {
         // Where the rival will be when a headbutt begun now lands.
         const Vector there = aimAt_ + 0.3f * flat(targetVelocity_);
-        const Vector out = unit(flat(there - centre));
+        // The way the headbutt drives it: outwards, or beside that where a crate is in the way.
+        Vector out = unit(flat(there - centre));
+        for (const float turn : {0.0f, 0.7f, -0.7f, 1.4f, -1.4f}) {
+            const Vector d = unit(out * tableSine(turn + kQuarterTurn) +
+                                  Vector{-out.z, 0.0f, out.x} * tableSine(turn));
+            HitPlane hit;
+            if (!(theApp->sweepWorld(there, 40.0f * d, Character::Radius, &hit, 0.0f) < 1.0f)) {
+                out = d;
+                break;
+            }
+        }
         const Vector toRival = flat(there - pos);
         const float distance = length(toRival);
         // Come at it from the centre side: its fall is then where the headbutt drives it.
         const Vector inside = there - 14.0f * out;
         const bool onInside = dot(pos - there, out) < 2.0f;
-        if (onInside || length(flat(there - centre)) < 25.0f) {
+        if (onInside || length(flat(there - centre)) < 25.0f || tick_ < directUntil_) {
             goal = there;
             attack = true;
             // Close in on a rival near the edge: its own ground is what matters, and a
@@ -269,8 +279,11 @@ std::uint32_t Bot::decide(int seat) {
         else
             held |= act::TurnRight;
     }
-    const bool waiting = tick_ < waitUntil_ && !rival->busy();
-    if (along > 0.6f && safeAhead && !waiting) held |= act::Walk;
+    const bool waiting = rival && tick_ < waitUntil_ && !rival->busy();
+    // It turns slowly at speed (a circle of some 50 across): near the goal it turns on the
+    // spot first, or it would orbit it.
+    const float close = length(flat(goal - pos));
+    if (along > (close < 45.0f ? 0.95f : 0.6f) && safeAhead && !waiting) held |= act::Walk;
     // Back from the edge: turn first, walk only where the ground goes on.
     if (!safeDrift || !safeAhead) {
         held &= ~act::Walk;
@@ -278,14 +291,24 @@ std::uint32_t Bot::decide(int seat) {
         attack = false;
     }
 
+    // Walking into something (a crate): the other way round, or straight at the rival.
+    stuck_ = (held_ & act::Walk) && length(vel) < 15.0f ? stuck_ + 1 : 0;
+    if (stuck_ > 30) {
+        stuck_ = 0;
+        circle_ = -circle_;
+        directUntil_ = tick_ + 90 + hash(seat, 5) % 90;
+    }
+
     if (attack && rival) {
         // In reach and in line at the strike, and standing on ground after its own lunge.
-        const Vector lunge = pos + 0.35f * vel;
+        // It slides on for the half second the headbutt takes, losing speed to the ground.
+        const Vector lunge = pos + 0.24f * vel;
         const Vector strike = lunge + 10.0f * forwardOf(me->heading());
-        const Vector rivalThen = rival->position() + 0.35f * flat(rival->velocity());
+        const Vector rivalThen = rival->position() + 0.24f * flat(rival->velocity());
         const float inLine =
             dot(unit(flat(rivalThen - pos)), forwardOf(me->heading()));
         if (length(flat(rivalThen - strike)) < std::min(t.reach, kReach) && inLine > t.aim &&
+            dot(rivalThen - lunge, forwardOf(me->heading())) > 4.0f &&
             groundAt(lunge + 10.0f * forwardOf(me->heading())) && !(held_ & act::Butt))
             held = act::Butt;
     }

@@ -54,6 +54,8 @@ private:
     std::uint64_t feintUntil_ = 0;
     std::uint64_t waitUntil_ = 0;
     std::uint64_t standoff_ = 0;  // ticks spent in reach of a rival that faces it
+    int stuck_ = 0;               // ticks spent walking without getting anywhere
+    std::uint64_t directUntil_ = 0;  // going straight at the rival (the way round was blocked)
 };
 
 }  // namespace tessary
