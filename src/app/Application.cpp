@@ -237,7 +237,10 @@ void Application::frame(int) {
                 .count());
         pacingStats_.frameEnded(started, updatesRun_);
     }
-    if (options_.frames > 0 && framesRun_ >= options_.frames) quit();
+    if (options_.frames > 0 && framesRun_ >= options_.frames) {
+        if (match_) match_->stopped(*this);
+        quit();
+    }
 }
 
 std::optional<int> Application::nextFrameDue() const {

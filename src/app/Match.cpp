@@ -12,8 +12,7 @@ namespace {
 
 std::string list(int seats, auto&& value) {
     std::string out;
-    for (int seat = 0; seat < seats; ++seat)
-        out += (seat ? "," : "") + std::to_string(value(seat));
+    for (int seat = 0; seat < seats; ++seat) out += (seat ? "," : "") + std::to_string(value(seat));
     return out;
 }
 
@@ -38,6 +37,19 @@ bool Match::afterUpdate(Application& app) {
     if (!round) return true;
     const bool won = round->phase() == Round::Phase::Won;
     if (!won && round->playTime() < kMaxSeconds) return true;
+    report(app);
+    if (round_ >= rounds_) return false;
+    startRound(app);
+    return true;
+}
+
+void Match::stopped(Application& app) {
+    if (reported_ < round_ && dynamic_cast<const Round*>(app.characterWatcher())) report(app);
+}
+
+void Match::report(Application& app) {
+    const auto* round = dynamic_cast<const Round*>(app.characterWatcher());
+    const bool won = round->phase() == Round::Phase::Won;
     const RoundRules& rules = round->rules();
     const int seats = static_cast<int>(bots_.size());
     const std::string winner = won ? std::to_string(rules.winner()) : std::string("none");
@@ -47,9 +59,7 @@ bool Match::afterUpdate(Application& app) {
                 static_cast<double>(round->playTime()),
                 list(seats, [&](int s) { return round->selfKnockOuts(s); }).c_str());
     std::fflush(stdout);
-    if (round_ >= rounds_) return false;
-    startRound(app);
-    return true;
+    ++reported_;
 }
 
 }  // namespace tessary

@@ -26,14 +26,18 @@ public:
     // After every update: a round that is over prints its line and the next one starts.
     // False once the last round is over.
     bool afterUpdate(Application& app);
+    // The run stops (--frames) mid-round: that round's line, with winner=none.
+    void stopped(Application& app);
 
 private:
+    void report(Application& app);
     void startRound(Application& app);
 
     std::vector<Bot*> bots_;  // seat by seat; owned by the application
     std::uint64_t seed_;
     std::uint32_t rounds_;
     std::uint32_t round_ = 0;  // the round being played, from 1
+    std::uint32_t reported_ = 0;
 };
 
 }  // namespace tessary

@@ -31,10 +31,10 @@ struct Options {
     // Computer players: seats 0, 1, ... in order, each easy, medium, hard, idle or random
     // (names of BotKind); empty: none.
     std::vector<std::string> bots;
-    std::uint64_t seed = 1;          // the computer players' dice
-    std::uint32_t rounds = 0;        // headless matches: this many rounds, one line each
-    std::string recordInputFile;     // the run's input frames, written at exit
-    std::string replayFile;          // input frames to play instead of the keys
+    std::uint64_t seed = 1;       // the computer players' dice
+    std::uint32_t rounds = 0;     // headless matches: this many rounds, one line each
+    std::string recordInputFile;  // the run's input frames, written at exit
+    std::string replayFile;       // input frames to play instead of the keys
 };
 
 }  // namespace tessary

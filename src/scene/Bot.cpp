@@ -17,20 +17,20 @@ constexpr float kStep = 1.0f / 60.0f;  // the game's update
 constexpr float kReach = 2 * 10.0f + Character::Radius;
 
 struct Tuning {
-    int look;         // updates between two looks at the rivals
-    int lookJitter;   // and up to this many more
-    float aim;        // cosine of the largest angle off the rival it still butts at
-    float reach;      // how far from the strike point the rival may be
-    float caution;    // seconds of its own momentum the ground must go on for
-    float edge;       // distance ahead (beyond the momentum) the ground must go on for
-    int feint;        // in 256ths: how often it feints when a rival faces it in reach
+    int look;        // updates between two looks at the rivals
+    int lookJitter;  // and up to this many more
+    float aim;       // cosine of the largest angle off the rival it still butts at
+    float reach;     // how far from the strike point the rival may be
+    float caution;   // seconds of its own momentum the ground must go on for
+    float edge;      // distance ahead (beyond the momentum) the ground must go on for
+    int feint;       // in 256ths: how often it feints when a rival faces it in reach
 };
 
 // Easy looks four times a second, is loose in aim and turns late; hard looks every other update.
 constexpr Tuning kTunings[] = {
-    {15, 12, 0.80f, 20.0f, 0.40f, 18.0f, 40},   // easy
-    {7, 6, 0.90f, 22.0f, 0.45f, 22.0f, 90},     // medium
-    {2, 2, 0.95f, 23.0f, 0.50f, 26.0f, 140},    // hard
+    {15, 12, 0.80f, 20.0f, 0.40f, 18.0f, 40},  // easy
+    {7, 6, 0.90f, 22.0f, 0.45f, 22.0f, 90},    // medium
+    {2, 2, 0.95f, 23.0f, 0.50f, 26.0f, 140},   // hard
 };
 
 const Tuning& tuning(BotKind kind) {
@@ -305,8 +305,7 @@ std::uint32_t Bot::decide(int seat) {
         const Vector lunge = pos + 0.24f * vel;
         const Vector strike = lunge + 10.0f * forwardOf(me->heading());
         const Vector rivalThen = rival->position() + 0.24f * flat(rival->velocity());
-        const float inLine =
-            dot(unit(flat(rivalThen - pos)), forwardOf(me->heading()));
+        const float inLine = dot(unit(flat(rivalThen - pos)), forwardOf(me->heading()));
         if (length(flat(rivalThen - strike)) < std::min(t.reach, kReach) && inLine > t.aim &&
             dot(rivalThen - lunge, forwardOf(me->heading())) > 4.0f &&
             groundAt(lunge + 10.0f * forwardOf(me->heading())) && !(held_ & act::Butt))

@@ -47,14 +47,14 @@ private:
     std::uint32_t held_ = 0;
     // What the last look saw and decided.
     int target_ = -1;
-    Vector aimAt_;            // where the target was (easier levels look less often)
-    Vector targetVelocity_;   // how it moved
+    Vector aimAt_;           // where the target was (easier levels look less often)
+    Vector targetVelocity_;  // how it moved
     std::uint64_t nextLook_ = 0;
-    int circle_ = 1;           // +1 or -1: which way round the target it circles
+    int circle_ = 1;  // +1 or -1: which way round the target it circles
     std::uint64_t feintUntil_ = 0;
     std::uint64_t waitUntil_ = 0;
-    std::uint64_t standoff_ = 0;  // ticks spent in reach of a rival that faces it
-    int stuck_ = 0;               // ticks spent walking without getting anywhere
+    std::uint64_t standoff_ = 0;     // ticks spent in reach of a rival that faces it
+    int stuck_ = 0;                  // ticks spent walking without getting anywhere
     std::uint64_t directUntil_ = 0;  // going straight at the rival (the way round was blocked)
 };
 
