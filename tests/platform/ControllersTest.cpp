@@ -32,7 +32,8 @@ class ControllersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetKeyboard();
-        ASSERT_TRUE(startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+        ASSERT_TRUE(startControllers(
+            {.rumble = true, .background = true, .virtualOnly = true, .mappingFiles = {}}));
     }
     void TearDown() override {
         resetVirtualPads();
@@ -181,7 +182,8 @@ TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
     EXPECT_GT(virtualPadRumble(0).high, 0);
 
     resetVirtualPads();
-    ASSERT_TRUE(startControllers({.rumble = false, .background = true, .virtualOnly = true}));
+    ASSERT_TRUE(startControllers(
+        {.rumble = false, .background = true, .virtualOnly = true, .mappingFiles = {}}));
     ASSERT_TRUE(connectVirtualPad(0));
     pumpControllers();
     ASSERT_TRUE(playerHasController(0));

@@ -218,8 +218,8 @@ TEST_F(RoundPlayTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
     const int keysStruckAt = struckAt;
     EXPECT_GT(keysStruckAt, 20);
 
-    ASSERT_TRUE(
-        platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+    ASSERT_TRUE(platform::startControllers(
+        {.rumble = true, .background = true, .virtualOnly = true, .mappingFiles = {}}));
     const std::vector<Pose> byPad = play(
         "1 pad0 connect\n1 pad1 connect\n"
         "5 pad0 start down\n7 pad0 start up\n"
