@@ -21,8 +21,8 @@ constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
 class ControllersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(input.controllers().start(
-            {.rumble = true, .background = true, .virtualOnly = true, .mappingFiles = {}}));
+        ASSERT_TRUE(
+            input.controllers().start({.rumble = true, .background = true, .virtualOnly = true}));
     }
 
     // The actions the player holds now (taps not counted).
@@ -182,8 +182,8 @@ TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
     EXPECT_GT(pads.rumble(0).high, 0);
 
     pads.reset();
-    ASSERT_TRUE(input.controllers().start(
-        {.rumble = false, .background = true, .virtualOnly = true, .mappingFiles = {}}));
+    ASSERT_TRUE(
+        input.controllers().start({.rumble = false, .background = true, .virtualOnly = true}));
     ASSERT_TRUE(pads.connect(0));
     input.controllers().pump();
     ASSERT_TRUE(input.playerHasController(0));

@@ -162,9 +162,9 @@ TEST(MixerTest, RecordingHoldsExactlyWhatWasMixed) {
 
 TEST(MixerTest, OpensTheAudioDeviceOnlyWhenAskedTo) {
     Mixer silent;
-    silent.start(AudioOptions{.device = false, .stepMs = 0, .recordPath = {}});
+    silent.start(AudioOptions{.device = false});
     EXPECT_FALSE(silent.pulled());
     Mixer heard;  // CTest selects SDL's dummy driver, a device without a sound card
-    heard.start(AudioOptions{.device = true, .stepMs = 0, .recordPath = {}});
+    heard.start(AudioOptions{.device = true});
     EXPECT_TRUE(heard.pulled());
 }

@@ -13,7 +13,7 @@ TEST(SoundDeviceTest, HandsOutSlotsOneTo63AndReusesReleasedOnes) {
     EXPECT_EQ(closed.createBuffer(44100, 16, 1, 100), 0);
 
     SoundDevice device;
-    ASSERT_TRUE(device.open(nullptr, {.device = false, .stepMs = 0, .recordPath = {}}));
+    ASSERT_TRUE(device.open(nullptr, {.device = false}));
     for (int slot = 1; slot <= 63; ++slot) ASSERT_EQ(device.createBuffer(22050, 8, 1, 100), slot);
     EXPECT_EQ(device.createBuffer(22050, 8, 1, 100), 0);
     EXPECT_EQ(device.duplicateBuffer(1), 0);
@@ -30,7 +30,7 @@ TEST(SoundDeviceTest, HandsOutSlotsOneTo63AndReusesReleasedOnes) {
 TEST(SoundDeviceTest, OneShotSoundThatRanOutReadsAsStopped) {
     WavFile file(pcmWav(1, 16, 44100, ramp(4410)));  // 50 ms
     SoundDevice device;
-    ASSERT_TRUE(device.open(nullptr, {.device = false, .stepMs = 0, .recordPath = {}}));
+    ASSERT_TRUE(device.open(nullptr, {.device = false}));
     tessary::WavSound sound(&device);
     ASSERT_TRUE(sound.load(file.name(), false));
     auto twin = sound.duplicate();

@@ -242,7 +242,7 @@ TEST(SoundWorkerTest, StreamPlaysThroughTheAudioDevice) {
     // SDL's audio thread mixes while the worker refills the same buffer.
     WavFile file(pcmWav(1, 16, 44100, ramp(200000)));
     tessary::SoundDevice device;
-    ASSERT_TRUE(device.open(nullptr, {.device = true, .stepMs = 0, .recordPath = {}}));
+    ASSERT_TRUE(device.open(nullptr, {.device = true}));
     if (!device.audible()) GTEST_SKIP() << "no audio device";
     WavSound sound(&device);
     ASSERT_TRUE(sound.load(file.name(), true));
