@@ -25,14 +25,14 @@ std::string shown(double v) {
 }
 
 template <class T>
-bool readInRange(std::string_view params, std::string_view object, std::string_view key,
-                 T& value, T lo, T hi) {
+bool readInRange(std::string_view params, std::string_view object, std::string_view key, T& value,
+                 T lo, T hi) {
     char word[64] = {};
     if (!readParam(params, key, "%s", word)) return false;
     const double v = numberOf(word);
     const auto complain = [&](std::string_view why) {
-        warn(std::string(object) + ": " + std::string(key) + " '" + word + "' " +
-             std::string(why) + "; using " + shown(double(value)));
+        warn(std::string(object) + ": " + std::string(key) + " '" + word + "' " + std::string(why) +
+             "; using " + shown(double(value)));
     };
     if (std::isnan(v)) {
         complain("is not a number");

@@ -17,11 +17,11 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 // Walk, turn left, turn right, headbutt of each seat, as bound by default.
-constexpr int kKeys[4][4] = {{platform::VK_UP, platform::VK_LEFT, platform::VK_RIGHT,
-                              platform::VK_DOWN},
-                             {'W', 'A', 'D', 'S'},
-                             {'T', 'F', 'H', 'G'},
-                             {'I', 'J', 'L', 'K'}};
+constexpr int kKeys[4][4] = {
+    {platform::VK_UP, platform::VK_LEFT, platform::VK_RIGHT, platform::VK_DOWN},
+    {'W', 'A', 'D', 'S'},
+    {'T', 'F', 'H', 'G'},
+    {'I', 'J', 'L', 'K'}};
 enum Action { Walk, Left, Right, Butt };
 
 class Fight : public test::GameDataTest {
@@ -125,7 +125,8 @@ TEST_F(Headbutts, ARunningHeadbuttKnocksAStandingRivalOffAtEveryStart) {
     };
     for (const Case& c : cases)
         for (int victim = 0; victim < 4; ++victim)
-            EXPECT_EQ(strike(victim, c.gap, c.off).fell, c.fell) << c.name << ", at start " << victim;
+            EXPECT_EQ(strike(victim, c.gap, c.off).fell, c.fell)
+                << c.name << ", at start " << victim;
 }
 
 // Seeded numbers for the random players and pushes.
@@ -194,7 +195,7 @@ TEST_F(Fight, TheDrawnRimIsWhereTheStageEnds) {
             p->setPosition({r * tableSine(a), 5.02f, -r * tableSine(a + 1.57079506f)});
             p->setVelocity({});
             run(30);
-            EXPECT_EQ(p->position().y < 0.0f, r > kDrawnRim) << "angle " << a << ", radius " << r;
+            EXPECT_EQ(p->position().y<0.0f, r> kDrawnRim) << "angle " << a << ", radius " << r;
             run(120);  // back at the start
         }
     }

@@ -150,6 +150,24 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     EXPECT_LT(players[0]->position().z, -129.0f);  // heading 0 walks towards -z
 }
 
+TEST_F(RoundTest, AskedForTwoPlayersTheJoinScreenWaitsForTheSecond) {
+    std::string script = Script;
+    script.replace(script.find("*target game"), 12, "*target game *players 2");
+    test::writeRoundData(dir_, script.c_str());
+    start();
+    frames(2);
+    tap(platform::VK_DOWN);
+    tap(platform::VK_SPACE);
+    frames(2);
+    EXPECT_EQ(all<JoinScreen>().size(), 1u) << "one player alone does not start";
+    EXPECT_FALSE(round());
+    tap('S');
+    tap(platform::VK_SPACE);
+    frames(2);
+    EXPECT_TRUE(all<JoinScreen>().empty());
+    ASSERT_TRUE(round());
+}
+
 TEST_F(RoundTest, KnockingTheOtherOffScoresUntilTheWinnerScreenAndSpaceGoesBackToTheTitle) {
     start();
     joinRedAndBlueAndStart();

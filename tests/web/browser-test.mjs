@@ -154,9 +154,9 @@ try {
   check(title.grey < title.pixels / 2, `the title is drawn (${title.grey} of ${title.pixels} pixels grey)`);
   check(title.logo > 2000, `the logo's colours are on the title (${title.logo} pixels)`);
 
-  // Player 0 joins with the headbutt key, the space bar starts the round.
+  // Players 0 and 1 join with their headbutt keys (a round needs two), the space bar starts it.
   await page.click('#start');
-  for (const key of ['ArrowDown', 'Space']) {
+  for (const key of ['ArrowDown', 'KeyS', 'Space']) {
     await page.keyboard.down(key);
     await sleep(300);
     await page.keyboard.up(key);
@@ -202,23 +202,25 @@ try {
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
 
-  // A gamepad (the browser's Gamepad API, here a stand-in) joins with A, then its Start
-  // starts the game.
+  // Two gamepads (the browser's Gamepad API, here stand-ins) join with A, then the first one's
+  // Start starts the game.
   const pad = await openPage('?mute', () => {
     let first = null;
     navigator.getGamepads = () => {
       const now = performance.now();
       first = first ?? now;
-      const held = (i) => (i === 0 && now - first > 300 && now - first < 600) || (i === 9 && now - first > 1000);
-      const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
-      return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons },
-        null, null, null];
+      const pad = (index) => {
+        const held = (i) => (i === 0 && now - first > 300 && now - first < 600) || (index === 0 && i === 9 && now - first > 1000);
+        const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
+        return { id: `test pad ${index}`, index, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons };
+      };
+      return [pad(0), pad(1), null, null];
     };
   });
   await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
   await sleep(3000);
   const padGame = summary(await canvasPixels(pad.page));
-  check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
+  check(padGame.logo < title.logo / 4, `two gamepads join and Start starts the game (${padGame.logo} logo pixels left)`);
   check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
   await pad.page.close();
 
@@ -230,7 +232,7 @@ try {
   const glTitle = summary(await canvasPixels(gl.page));
   check(glTitle.logo > 2000, `the logo's colours are on the gl title (${glTitle.logo} pixels, ${title.logo} with auto)`);
   await gl.page.click('#start');
-  for (const key of ['ArrowDown', 'Space']) {
+  for (const key of ['ArrowDown', 'KeyS', 'Space']) {
     await gl.page.keyboard.down(key);
     await sleep(300);
     await gl.page.keyboard.up(key);

@@ -52,8 +52,9 @@ std::string startupScript() {
     for (int i = 0; i < kCharacterCount; ++i)
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) +
                                       " 15 " + num(-32 - 6 * float(i % 2)));
-    s += create("joinscreen",
-                "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
+    s += "// A round needs two players: with one, the join screen asks for another.\n";
+    s += create("joinscreen", "*target " + std::string(kGameSection) +
+                                  " *joinsound join.wav *startsound go.wav *players 2");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
