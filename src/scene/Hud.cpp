@@ -8,10 +8,11 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
+#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 
@@ -115,7 +116,7 @@ float bigWordTop(const Round& round, const View& view, std::string_view word) {
 
 bool anyController() {
     for (int player = 0; player < platform::PlayerCount; ++player)
-        if (platform::playerHasController(player)) return true;
+        if (theApp->input().playerHasController(player)) return true;
     return false;
 }
 
