@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "base/math/SineTable.h"
 #include "platform/KeyCodes.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -42,9 +42,7 @@ protected:
         registerGameClasses();
         EXPECT_TRUE(app.createDevices());
         theApp = &app;
-        platform::resetKeyboard();
     }
-    ~FightDataTest() override { platform::resetKeyboard(); }
 
     static Options softOptions() {
         Options o;
@@ -64,7 +62,9 @@ protected:
         ASSERT_NE(round, nullptr);
         while (round->phase() == Round::Phase::Countdown) app.updateScene(kStep);
     }
-    void hold(int seat, Action a, bool down) { platform::keyEvent(kKeys[seat][a], down); }
+    void hold(int seat, Action a, bool down) {
+        app.input().keyboard().keyEvent(kKeys[seat][a], down);
+    }
     void run(int updates) {
         for (int i = 0; i < updates; ++i) app.updateScene(kStep);
     }
@@ -96,7 +96,7 @@ protected:
             b.pushed = std::max(b.pushed, flat(v->position() - vp));
             b.fell = v->position().y < vp.y - 20;
         }
-        platform::resetKeyboard();
+        app.input().keyboard().releaseAll();
         return b;
     }
 
@@ -155,7 +155,7 @@ TEST_F(FightDataTest, HoldingWalkThroughAComebackFallsNoSecondTime) {
             run(1);
             ASSERT_GT(p->position().y, p->startPosition().y - 20) << "heading " << h;
         }
-        platform::resetKeyboard();
+        app.input().keyboard().releaseAll();
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(FightDataTest, RandomPlayersFinishARoundWithoutNegativeScores) {
                 ASSERT_GE(round->rules().score(seat), 0) << "seed " << seed << ", seat " << seat;
         }
         EXPECT_EQ(round->phase(), Round::Phase::Won) << "seed " << seed;
-        platform::resetKeyboard();
+        app.input().keyboard().releaseAll();
     }
 }
 

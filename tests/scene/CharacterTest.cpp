@@ -207,15 +207,15 @@ TEST_F(CharacterTest, WalkHeldThroughAGuardedComebackWaitsUntilLetGo) {
     Player* p = spawn<Player>({0, 5, 0});
     p->setGuardTime(1.0f);
     frames(1);
-    platform::keyEvent(platform::VK_UP, true);
+    keyboard().keyEvent(platform::VK_UP, true);
     frames(5);
     EXPECT_LT(p->velocity().z, -1.0f);
     p->setPosition({0, -200, 0});
     frames(30);
     EXPECT_NEAR(p->velocity().z, 0.0f, 1e-4f) << "walk held over from the fall";
-    platform::keyEvent(platform::VK_UP, false);
+    keyboard().keyEvent(platform::VK_UP, false);
     frames(1);
-    platform::keyEvent(platform::VK_UP, true);
+    keyboard().keyEvent(platform::VK_UP, true);
     frames(5);
     EXPECT_LT(p->velocity().z, -1.0f) << "pressed again";
 }
