@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 #include "support/TempFolder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -142,6 +143,25 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
     EXPECT_EQ(held(0), 0u);
     pads.setButton(1, PadX, true);
     input.controllers().pump();
+    EXPECT_EQ(held(0), ActionButt);
+}
+
+// Connecting and disconnecting a pad over and over leaves no trace behind: the controller
+// mappings do not grow with each connect (when they did, every connect searched them all, so
+// thousands of hot-plug events in a frame took ever longer), and the pad still works.
+TEST_F(ControllersTest, ReconnectingAPadLeavesNothingBehind) {
+    script("pad0 connect");
+    script("pad0 disconnect");
+    const int mappings = SDL_GameControllerNumMappings();
+    for (int i = 0; i < 50; ++i) {
+        script("pad0 connect");
+        ASSERT_TRUE(input.playerHasController(0));
+        script("pad0 disconnect");
+        ASSERT_FALSE(input.playerHasController(0));
+    }
+    EXPECT_EQ(SDL_GameControllerNumMappings(), mappings);
+    script("pad0 connect");
+    script("pad0 a down");
     EXPECT_EQ(held(0), ActionButt);
 }
 
