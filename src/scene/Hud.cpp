@@ -8,11 +8,10 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/Input.h"
+#include "scene/SceneHost.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
-#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 
@@ -114,11 +113,7 @@ float bigWordTop(const Round& round, const View& view, std::string_view word) {
     return 50.0f;
 }
 
-bool anyController() {
-    for (int player = 0; player < platform::PlayerCount; ++player)
-        if (theApp->input().playerHasController(player)) return true;
-    return false;
-}
+bool anyController() { return theApp && theApp->inputFrame().controllers != 0; }
 
 }  // namespace
 
