@@ -2,7 +2,7 @@
 BUILD ?= build
 ARGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-turbo-dev \
-            libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev \
+            libpng-dev libepoxy-dev libgtest-dev libbenchmark-dev libenet-dev \
             libegl1 libgl1 libgl1-mesa-dri libegl-mesa0
 # Making and checking the Debian package.
 PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base

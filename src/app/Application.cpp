@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "app/StartupData.h"
+#include "app/SyncTest.h"
 #include "render/View.h"
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
@@ -43,9 +44,11 @@ Application::Application(Options options) : options_(std::move(options)) {
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
     if (options_.stats && options_.frames > 0)
         frameTimes_.reserve(std::min<std::uint64_t>(options_.frames, 1u << 20));
+    if (options_.synctest > 0) syncTest_ = std::make_unique<SyncTest>(options_.synctest);
 }
 
 Application::~Application() {
+    quiet_ = false;
     stopStream();
     writeScreenshot();
     // Objects hand their models back to the hub, so they go first.
@@ -198,10 +201,10 @@ void Application::frame(int) {
         // A fixed step: one update of it per frame, however long the frame takes.
         float step = static_cast<float>(gap * 0.001);
         if (step > 0.1f) step = 0.1f;
-        updateScene(step);
+        runUpdate(step);
     } else {
         for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
-            updateScene(FramePacer::kUpdateStep);
+            runUpdate(FramePacer::kUpdateStep);
     }
     drawScene();
     if (renderer_) renderer_->present();
@@ -220,6 +223,11 @@ std::optional<int> Application::nextFrameDue() const {
     if (options_.stepMs > 0 || pacer_.displayPaced()) return std::nullopt;
     // Wrapping like the clock.
     return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) + pacer_.msToNextUpdate());
+}
+
+void Application::runUpdate(float step) {
+    updateScene(step);
+    if (syncTest_) syncTest_->afterUpdate(*this, step);
 }
 
 void Application::updateScene(float step) {
@@ -248,6 +256,7 @@ void Application::updateScene(float step) {
         }
     }
     pendingRemove_.clear();
+    sectionRan_ = false;
     ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
     if (hub_) hub_->retireModelFiles(5);
@@ -337,7 +346,13 @@ void Application::clearPositions() {
     positionsB_.clear();
 }
 
-bool Application::playEffect(std::string_view name) { return hub_ && hub_->playEffect(name); }
+bool Application::playEffect(std::string_view name) {
+    return !quiet_ && hub_ && hub_->playEffect(name);
+}
+
+void Application::rumble(int seat, platform::Rumble kind) {
+    if (!quiet_) platform::rumblePlayer(seat, kind);
+}
 
 Model* Application::createModel(std::string_view fileName) {
     return hub_ ? hub_->createModel(fileName) : nullptr;
@@ -348,6 +363,7 @@ void Application::destroyModel(Model* model) {
 }
 
 bool Application::runScriptSection(std::string_view file, std::string_view section) {
+    sectionRan_ = true;
     const bool ran = runScript(*this, file, section);
     if (ran) onTitle_ = section == "title";
     return ran;
@@ -366,6 +382,7 @@ void Application::returnToTitle() {
 }
 
 bool Application::playStream(std::string_view file, bool loop) {
+    if (quiet_) return true;
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
@@ -377,11 +394,13 @@ bool Application::playStream(std::string_view file, bool loop) {
 }
 
 void Application::setStreamVolume(int volume) {
+    if (quiet_) return;
     streamVolume_ = volume;
     if (currentStream_) currentStream_->setVolume(volume);
 }
 
 void Application::stopStream() {
+    if (quiet_) return;
     // Handed back, the stream plays on until the hub retires it a few updates later.
     if (currentStream_ && hub_) hub_->releaseSound(currentStream_);
     currentStream_ = nullptr;

@@ -22,6 +22,7 @@ class DeviceHub;
 class GameObject;
 class RenderDevice;
 class Sound;
+class SyncTest;
 class SoundDevice;
 class View;
 struct HitPlane;
@@ -50,6 +51,30 @@ public:
     std::optional<int> nextFrameDue() const override;
 
     void updateScene(float step);
+
+    // The scene between two updates, as saveState took it.
+    struct Snapshot {
+        // Which objects there are and which lists they are on: restoring needs the same.
+        std::vector<std::uint64_t> layout;
+        // What the updates change; stateHash of these is what peers compare.
+        std::vector<std::uint8_t> bytes;
+        // The keys of the position tables, front then back (their values are in bytes).
+        std::vector<ObjectKey> positionKeys;
+    };
+    // Saves the scene after the last update; the snapshot's buffers keep their capacity.
+    void saveState(Snapshot& out);
+    // Puts the scene back as it was when the snapshot was saved: objects made since (waiting
+    // to join) are destroyed, removals asked for since are forgotten. False, changing nothing,
+    // when objects have joined or left or changed their lists since.
+    bool restoreState(const Snapshot& snapshot);
+    // Whether the scene stays as it is at the next update: no object waits to join or leave
+    // and no script section ran since the last update. A snapshot saved otherwise cannot be
+    // restored after the next update.
+    bool sceneSettled() const;
+    // While quiet, updates play no sounds, start no music and rumble no controller: they are
+    // run again after a rollback and have been heard once already.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    bool quiet() const { return quiet_; }
     void drawScene();
 
     // What game objects ask of the application (scene/SceneHost.h).
@@ -65,6 +90,7 @@ public:
     void clearPositions() override;
     bool runScriptSection(std::string_view file, std::string_view section) override;
     bool playEffect(std::string_view name) override;
+    void rumble(int seat, platform::Rumble kind) override;
     Model* createModel(std::string_view fileName) override;
     void destroyModel(Model* model) override;
 
@@ -117,6 +143,8 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    // One update, and with --synctest its check.
+    void runUpdate(float step);
 
     ControlsSession controls_;  // first made, last ended
     Options options_;
@@ -148,7 +176,10 @@ private:
     std::vector<float> frameTimes_;
     PacingStats pacingStats_;
     bool onTitle_ = false;  // the title section ran last
+    bool quiet_ = false;
+    bool sectionRan_ = false;  // since the last update
     std::string searchedFolders_;
+    std::unique_ptr<SyncTest> syncTest_;
 };
 
 }  // namespace tessary

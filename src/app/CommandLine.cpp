@@ -54,6 +54,8 @@ const char* usageText() {
            "                        $XDG_CONFIG_HOME/tessary/controls.txt (~/.config/tessary/...)\n"
            "  --write-controls      write the default key bindings to that file and stop\n"
            "  --no-rumble           no rumble on game controllers\n"
+           "  --synctest N          after every update roll back N updates, run them again\n"
+           "                        and compare the state (exit status 1 on a difference)\n"
            "  --help, --version\n"
            "\n"
            "keys (players' keys as bound by default; see --controls):\n"
@@ -147,6 +149,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
         } else if (arg == "--threads") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.threads, 1, 16)) return bad(v, "1 to 16 threads");
+        } else if (arg == "--synctest") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<int>(v, options.synctest, 1, 60)) return bad(v, "1 to 60 updates");
         } else if (arg == "--scale") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.scale, 1, 8)) return bad(v, "a scale of 1 to 8");

@@ -27,6 +27,7 @@ struct Options {
     bool rumble = true;          // --no-rumble: no rumble on game controllers
     std::string controlsFile;    // key bindings; empty: the one in the configuration folder
     bool writeControls = false;  // write the default key bindings and stop
+    int synctest = 0;            // roll back this many updates after every update and compare
 };
 
 }  // namespace tessary

@@ -7,6 +7,7 @@
 #include "base/math/SineTable.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -44,6 +45,16 @@ bool Character::configure(const char* params) {
     for (const auto& [key, sound] : effects)
         if (readParam(params, key, "%s", name)) *sound = name;
     return true;
+}
+
+void Character::exchangeState(StateIo& io) {
+    AnimatedObject::exchangeState(io);
+    io.value(start_);
+    io.value(velocity_);
+    io.value(angularVelocity_);
+    io.value(position_);
+    io.value(heading_);
+    io.value(busy_);
 }
 
 void Character::playEffect(const std::string& name) const {

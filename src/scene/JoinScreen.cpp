@@ -10,6 +10,7 @@
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 #include "scene/SlotLabel.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 
@@ -55,6 +56,12 @@ bool JoinScreen::configure(const char* params) {
 
 void JoinScreen::sound(const std::string& name) const {
     if (!name.empty()) theApp->playEffect(name);
+}
+
+void JoinScreen::exchangeState(StateIo& io) {
+    keys_.exchangeState(io);
+    io.value(joined_);
+    io.value(clock_);
 }
 
 void JoinScreen::update(float dt) {

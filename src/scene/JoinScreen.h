@@ -21,6 +21,7 @@ public:
     GameObject* create(const char* params) const override;
     void join() override { setFlags(Update | Draw); }
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
 
     unsigned joined() const { return joined_; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/PlayerInput.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 
@@ -27,6 +28,11 @@ void MenuKeys::sample(bool seats) {
         if (pad(seat, ActionButt)) now |= 1u << (Join0 + seat);
     pressed_ = primed_ ? now : 0;
     primed_ = true;
+}
+
+void MenuKeys::exchangeState(StateIo& io) {
+    io.value(pressed_);
+    io.value(primed_);
 }
 
 }  // namespace tessary

@@ -7,6 +7,8 @@ namespace tessary {
 // The presses that drive the screens around a round: each is an edge (a key that went down
 // since the last sample), so a held key acts once. Every screen reads its keys here, once per
 // update, so other inputs can be added in one place.
+class StateIo;
+
 class MenuKeys {
 public:
     enum Action { Start, Pause, Restart, Title, Join0, Join1, Join2, Join3, ActionCount };
@@ -18,6 +20,7 @@ public:
     void sample(bool seats);
     bool pressed(Action action) const { return pressed_ >> action & 1; }
     bool joinPressed(int seat) const { return pressed(static_cast<Action>(Join0 + seat)); }
+    void exchangeState(StateIo& io);
 
 private:
     std::uint32_t pressed_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/PlayerInput.h"
 #include "scene/SceneHost.h"
 #include "scene/Seats.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -38,6 +39,11 @@ bool Player::configure(const char* params) {
     return true;
 }
 
+void Player::exchangeState(StateIo& io) {
+    Character::exchangeState(io);
+    io.value(keys_);
+}
+
 void Player::selectKeySet(int keyType) {
     if (keyType < 0 || keyType > 3) {
         warn("player: *keytype " + std::to_string(keyType) + " is not 0 to 3; using 0");
@@ -53,9 +59,9 @@ void Player::update(float dt) {
     Character::update(dt);
 }
 
-void Player::struck() { platform::rumblePlayer(keyType_, platform::Rumble::Strong); }
+void Player::struck() { theApp->rumble(keyType_, platform::Rumble::Strong); }
 
-void Player::strikeLanded() { platform::rumblePlayer(keyType_, platform::Rumble::Light); }
+void Player::strikeLanded() { theApp->rumble(keyType_, platform::Rumble::Light); }
 
 void Player::control(float dt) {
     if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;

@@ -8,6 +8,7 @@
 #include "render/Overlay.h"
 #include "scene/Hud.h"
 #include "scene/Player.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 
@@ -48,6 +49,18 @@ bool Round::configure(const char* params) {
     win_ = readName(params, "*win", "");
     pause_ = readName(params, "*pause", "");
     return true;
+}
+
+void Round::exchangeState(StateIo& io) {
+    rules_.exchangeState(io);
+    io.value(phase_);
+    io.value(phaseTime_);
+    io.value(playTime_);
+    io.value(started_);
+    io.value(paused_);
+    for (Player*& player : players_) io.object(player, theApp->objects());
+    io.value(sinceKo_);
+    keys_.exchangeState(io);
 }
 
 void Round::join() {

@@ -34,6 +34,7 @@ public:
     GameObject* create(const char* params) const override;
     void join() override;
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
 
     bool mayControl(const Character& who) override;
     void struck(Character& victim, Character* striker) override;

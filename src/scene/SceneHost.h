@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/math/Vector.h"
+#include "platform/PlayerInput.h"
 #include "scene/GameObject.h"
 #include "scene/Seats.h"
 
@@ -47,6 +48,8 @@ public:
     virtual void setStreamVolume(int volume) = 0;
     // Plays a sound file once; false when there is no sound to be had.
     virtual bool playEffect(std::string_view name) = 0;
+    // A pulse on the seat's controller (platform/PlayerInput.h).
+    virtual void rumble(int seat, platform::Rumble kind) = 0;
 
     // A model loaded through the shared resources, owned by the caller until it gives it back
     // to destroyModel; null when it cannot be loaded.

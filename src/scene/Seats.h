@@ -31,6 +31,12 @@ public:
         decided_ = true;
         mask_ = mask;
     }
+    unsigned mask() const { return mask_; }
+    // Puts back a roster saved with decided() and mask().
+    void restore(bool decided, unsigned mask) {
+        decided_ = decided;
+        mask_ = mask;
+    }
 
 private:
     bool decided_ = false;
