@@ -45,9 +45,8 @@ void Application::saveState(Snapshot& out) {
     io.value(decided);
     io.value(mask);
     // Position tables: front first; objects that left are written as -1.
-    for (const PositionTable* table : {frontPositions_, frontPositions_ == &positionsA_
-                                                            ? &positionsB_
-                                                            : &positionsA_}) {
+    for (const PositionTable* table :
+         {frontPositions_, frontPositions_ == &positionsA_ ? &positionsB_ : &positionsA_}) {
         auto count = static_cast<std::uint32_t>(table->size());
         io.value(count);
         for (const auto& [key, position] : *table) {

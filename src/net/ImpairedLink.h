@@ -10,9 +10,9 @@ namespace tessary::net {
 
 // How a network misbehaves, for trying the game on a machine without one that does.
 struct Impairment {
-    double loss = 0.0;            // share of unreliable datagrams lost, 0 to 1
-    std::uint32_t delayMs = 0;    // one way
-    std::uint32_t jitterMs = 0;   // plus or minus, evenly spread
+    double loss = 0.0;           // share of unreliable datagrams lost, 0 to 1
+    std::uint32_t delayMs = 0;   // one way
+    std::uint32_t jitterMs = 0;  // plus or minus, evenly spread
     std::uint64_t seed = 1;
 
     bool any() const { return loss > 0.0 || delayMs > 0 || jitterMs > 0; }

@@ -179,8 +179,8 @@ bool parseMessage(std::span<const std::uint8_t> data, Message& message, std::str
             m.seats = r.u8();
             m.inputDelay = r.u8();
             m.window = r.u8();
-            if (!r.failed() && (m.seats == 0 || m.seats > 0xF || m.inputDelay > 16 ||
-                                m.window > 16))
+            if (!r.failed() &&
+                (m.seats == 0 || m.seats > 0xF || m.inputDelay > 16 || m.window > 16))
                 return bad(error, "start names impossible seats, delay or window");
             message = m;
             break;

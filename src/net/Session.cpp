@@ -156,8 +156,7 @@ void Session::receive(std::uint32_t nowMs) {
         }
     }
     for (Peer& peer : peers_)
-        if (peer.id >= 0 && nowMs - peer.lastHeardMs > kSilenceMs)
-            drop(peer, "silent for 2 s");
+        if (peer.id >= 0 && nowMs - peer.lastHeardMs > kSilenceMs) drop(peer, "silent for 2 s");
     std::erase_if(peers_, [](const Peer& peer) { return peer.id < 0; });
     if (role_ == Role::Joiner && phase_ == Phase::Connecting && !peers_.empty() &&
         nowMs - peers_.front().lastHeardMs > kSilenceMs) {
@@ -239,10 +238,10 @@ void Session::takeInputs(Peer& peer, const Input& input, std::uint32_t nowMs) {
     // any seat in play but the receiver's own).
     for (std::uint8_t b = 0; b < input.blockCount; ++b) {
         const int seat = input.blocks[b].seat;
-        const bool allowed = role_ == Role::Host
-                                 ? (peer.seats >> seat & 1) != 0
-                                 : !(localSeats_ >> seat & 1) && (phase_ != Phase::Playing ||
-                                                                  (inPlay_ >> seat & 1));
+        const bool allowed =
+            role_ == Role::Host
+                ? (peer.seats >> seat & 1) != 0
+                : !(localSeats_ >> seat & 1) && (phase_ != Phase::Playing || (inPlay_ >> seat & 1));
         if (!allowed) {
             drop(peer, "sent actions of seat " + std::to_string(seat) + ", not its own");
             return;
@@ -250,7 +249,8 @@ void Session::takeInputs(Peer& peer, const Input& input, std::uint32_t nowMs) {
     }
     peer.lastHeardMs = nowMs;
     peer.frame = input.frame;
-    for (int seat = 0; seat < kSeats; ++seat) peer.acked[seat] = std::min(input.ack[seat], known_[seat]);
+    for (int seat = 0; seat < kSeats; ++seat)
+        peer.acked[seat] = std::min(input.ack[seat], known_[seat]);
     if (input.echo != 0) peer.ping = static_cast<std::uint16_t>(nowMs - input.echo);
     peer.echo = input.stamp;
     if (phase_ != Phase::Playing) return;
@@ -402,9 +402,8 @@ void Session::sendInputs(std::uint32_t nowMs) {
                                                       : (localSeats_ >> seat & 1) != 0;
                 if (!(inPlay_ >> seat & 1) || !mine || peer.acked[seat] >= known_[seat]) continue;
                 const std::uint32_t from =
-                    std::max(peer.acked[seat], known_[seat] > kMaxBlockInputs
-                                                   ? known_[seat] - kMaxBlockInputs
-                                                   : 0u);
+                    std::max(peer.acked[seat],
+                             known_[seat] > kMaxBlockInputs ? known_[seat] - kMaxBlockInputs : 0u);
                 InputBlock& block = input.blocks[input.blockCount++];
                 block.seat = static_cast<std::uint8_t>(seat);
                 block.first = from;

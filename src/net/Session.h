@@ -32,9 +32,9 @@ public:
 };
 
 struct SessionSettings {
-    int inputDelay = 2;   // local actions count this many frames later
-    int window = 8;       // frames run ahead of the confirmed ones; 0 with delay 0: lock-step
-    int players = 2;      // the host starts once this many seats are taken
+    int inputDelay = 2;  // local actions count this many frames later
+    int window = 8;      // frames run ahead of the confirmed ones; 0 with delay 0: lock-step
+    int players = 2;     // the host starts once this many seats are taken
     std::uint64_t buildHash = 0;
 };
 
@@ -75,12 +75,12 @@ public:
     struct Stats {
         std::uint32_t longestRollback = 0;
         std::uint64_t rollbacks = 0;
-        std::uint64_t ticks = 0;       // while playing
-        std::uint64_t stalls = 0;      // ticks that ran no frame
+        std::uint64_t ticks = 0;   // while playing
+        std::uint64_t stalls = 0;  // ticks that ran no frame
         std::uint64_t bytesSent = 0;
-        std::uint64_t checksums = 0;   // compared
+        std::uint64_t checksums = 0;  // compared
         std::uint64_t desyncs = 0;
-        std::uint64_t dropped = 0;     // peers dropped for silence or bad messages
+        std::uint64_t dropped = 0;  // peers dropped for silence or bad messages
     };
     const Stats& stats() const { return stats_; }
 
@@ -90,9 +90,9 @@ private:
     static constexpr std::uint32_t kSilenceMs = 2000;
 
     struct Peer {
-        int id = -1;          // the link's number
+        int id = -1;  // the link's number
         bool admitted = false;
-        unsigned seats = 0;   // owned
+        unsigned seats = 0;                         // owned
         std::array<std::uint32_t, kSeats> acked{};  // frames of each seat it holds
         std::uint32_t frame = 0;                    // its current frame, as last heard
         std::uint32_t lastHeardMs = 0;

@@ -32,10 +32,8 @@ public:
     // Numbers, enumerations, and arrays and vectors of them: never a struct whole, whose
     // padding would put stray bytes into the hash.
     template <class T>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-    void value(T& field) {
-        bytes(&field, sizeof field);
-    }
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    void value(T& field) { bytes(&field, sizeof field); }
     template <class T, std::size_t N>
     void value(std::array<T, N>& field) {
         for (T& element : field) value(element);

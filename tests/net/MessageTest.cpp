@@ -39,9 +39,12 @@ Input sampleInput() {
 
 TEST(MessageTest, EveryMessageReadsBackAsWritten) {
     const Input input = sampleInput();
-    const Message messages[] = {Hello{0x0123456789ABCDEFull, 2}, Welcome{0x6, 0x7},
-                                Reject{Reject::Full},            Start{0xB, 2, 8},
-                                input,                           Checksum{600, 0xFEDCBA9876543210ull},
+    const Message messages[] = {Hello{0x0123456789ABCDEFull, 2},
+                                Welcome{0x6, 0x7},
+                                Reject{Reject::Full},
+                                Start{0xB, 2, 8},
+                                input,
+                                Checksum{600, 0xFEDCBA9876543210ull},
                                 Bye{}};
     for (const Message& sent : messages) {
         SCOPED_TRACE(sent.index());
@@ -60,10 +63,12 @@ TEST(MessageTest, EveryMessageReadsBackAsWritten) {
                 EXPECT_EQ(in->blocks[b].first, input.blocks[b].first);
                 ASSERT_EQ(in->blocks[b].count, input.blocks[b].count);
                 for (int i = 0; i < input.blocks[b].count; ++i)
-                    EXPECT_EQ(in->blocks[b].actions[i], input.blocks[b].actions[i]) << b << " " << i;
+                    EXPECT_EQ(in->blocks[b].actions[i], input.blocks[b].actions[i])
+                        << b << " " << i;
             }
         }
-        if (const auto* sum = std::get_if<Checksum>(&got)) EXPECT_EQ(sum->hash, 0xFEDCBA9876543210ull);
+        if (const auto* sum = std::get_if<Checksum>(&got))
+            EXPECT_EQ(sum->hash, 0xFEDCBA9876543210ull);
         if (const auto* hello = std::get_if<Hello>(&got)) {
             EXPECT_EQ(hello->buildHash, 0x0123456789ABCDEFull);
             EXPECT_EQ(hello->localSeats, 2);
@@ -107,8 +112,7 @@ TEST(MessageTest, HostileMessagesAreRefusedWithAReason) {
         {"no runs", [](Bytes& b) { b[35] = 0; }, "runs do not add up"},
         {"runs too long", [](Bytes& b) { b[36] = 9; }, "runs do not add up"},
         {"runs too short", [](Bytes& b) { b[36] = 1; }, "runs do not add up"},
-        {"frames past the end",
-         [](Bytes& b) { b[30] = b[31] = b[32] = b[33] = 0xFF; },
+        {"frames past the end", [](Bytes& b) { b[30] = b[31] = b[32] = b[33] = 0xFF; },
          "out of range"},
     };
     for (const Case& c : cases) {
@@ -122,12 +126,9 @@ TEST(MessageTest, HostileMessagesAreRefusedWithAReason) {
     }
     // Other messages with impossible contents.
     const std::pair<Message, const char*> impossible[] = {
-        {Hello{1, 0}, "no seat or too many"},
-        {Hello{1, 5}, "no seat or too many"},
-        {Welcome{0x10, 0x1F}, "do not exist"},
-        {Welcome{0x2, 0x1}, "do not exist"},
-        {Start{0, 2, 8}, "impossible"},
-        {Start{0x3, 200, 8}, "impossible"},
+        {Hello{1, 0}, "no seat or too many"},  {Hello{1, 5}, "no seat or too many"},
+        {Welcome{0x10, 0x1F}, "do not exist"}, {Welcome{0x2, 0x1}, "do not exist"},
+        {Start{0, 2, 8}, "impossible"},        {Start{0x3, 200, 8}, "impossible"},
     };
     for (const auto& [message, reason] : impossible) {
         Message got;

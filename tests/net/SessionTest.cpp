@@ -84,8 +84,8 @@ struct Game {
         auto link = platform::listenLink(port, 4, error);
         EXPECT_TRUE(link) << error;
         SessionSettings settings{delay, window, players, 7};
-        host.session = std::make_unique<Session>(Session::Role::Host, std::move(link), settings,
-                                                 host.sim);
+        host.session =
+            std::make_unique<Session>(Session::Role::Host, std::move(link), settings, host.sim);
         for (int j = 1; j < players; ++j) {
             auto peer = std::make_unique<Peer>();
             auto joinLink = platform::connectLink({"127.0.0.1", port, ""}, error);
@@ -96,9 +96,8 @@ struct Game {
                                                       joinSettings, peer->sim);
             joiners.push_back(std::move(peer));
             // One at a time, so seats go in order.
-            for (int i = 0; i < 400 && joiners.back()->session->phase() ==
-                                           Session::Phase::Connecting;
-                 ++i)
+            for (int i = 0;
+                 i < 400 && joiners.back()->session->phase() == Session::Phase::Connecting; ++i)
                 tickAll();
         }
     }
@@ -127,7 +126,8 @@ TEST(SessionTest, TwoThreeAndFourMachinesAgreeFrameForFrame) {
         int players, delay, window;
     };
     int offset = 0;
-    for (const Case c : {Case{2, 2, 8}, Case{3, 2, 8}, Case{4, 2, 8}, Case{2, 0, 0}, Case{3, 1, 4}}) {
+    for (const Case c :
+         {Case{2, 2, 8}, Case{3, 2, 8}, Case{4, 2, 8}, Case{2, 0, 0}, Case{3, 1, 4}}) {
         SCOPED_TRACE(std::to_string(c.players) + " players, delay " + std::to_string(c.delay) +
                      ", window " + std::to_string(c.window));
         Game game(c.players, c.delay, c.window, ++offset);
@@ -201,8 +201,7 @@ TEST(SessionTest, HostilePeersAreDroppedAndTheGameGoesOn) {
         intruder->send(0, bytes, attack == 0);
         intruder->flush();
         for (int i = 0; i < 200; ++i) {
-            while (intruder->poll(event)) {
-            }
+            while (intruder->poll(event)) {}
             game.tickAll();
         }
     }

@@ -1,7 +1,6 @@
 // The desktop's link: ENet, one channel, peers numbered by their slot in the host.
 #include <enet/enet.h>
 
-
 #include "platform/NetLink.h"
 
 namespace tessary::platform {
@@ -52,8 +51,9 @@ public:
     void send(int peer, std::span<const std::uint8_t> data, bool reliable) override {
         ENetPeer* p = at(peer);
         if (!p) return;
-        ENetPacket* packet = enet_packet_create(
-            data.data(), data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+        ENetPacket* packet =
+            enet_packet_create(data.data(), data.size(),
+                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
         if (packet && enet_peer_send(p, 0, packet) != 0) enet_packet_destroy(packet);
     }
 
@@ -75,7 +75,7 @@ public:
 private:
     ENetPeer* at(int peer) const {
         return peer >= 0 && static_cast<std::size_t>(peer) < host_->peerCount ? &host_->peers[peer]
-                                                                               : nullptr;
+                                                                              : nullptr;
     }
 
     ENetHost* host_;
