@@ -104,18 +104,17 @@ struct Encode {
             w.u32(block.first);
             const std::uint8_t count = std::min<std::uint8_t>(block.count, kMaxBlockInputs);
             w.u8(count);
-            // Runs: a length, then the action of the whole run in three bytes.
+            // Runs: a length, then the action of the whole run.
             std::uint8_t runs = 0;
             for (std::uint8_t i = 0; i < count; ++runs)
                 for (const Action a = block.actions[i]; i < count && block.actions[i] == a;) ++i;
             w.u8(runs);
             for (std::uint8_t i = 0; i < count;) {
-                const Action a = block.actions[i] & kActionMask;
+                const Action a = block.actions[i];
                 std::uint8_t length = 0;
-                for (; i < count && (block.actions[i] & kActionMask) == a; ++i) ++length;
+                for (; i < count && block.actions[i] == a; ++i) ++length;
                 w.u8(length);
-                w.u8(static_cast<std::uint8_t>(a));
-                w.u16(static_cast<std::uint16_t>(a >> 8));
+                w.u32(a);
             }
         }
     }
@@ -213,7 +212,7 @@ bool parseMessage(std::span<const std::uint8_t> data, Message& message, std::str
                 std::uint32_t filled = 0;
                 for (std::uint8_t run = 0; run < runs; ++run) {
                     const std::uint8_t length = r.u8();
-                    const Action a = r.u8() | static_cast<Action>(r.u16()) << 8;
+                    const Action a = r.u32();
                     if (r.failed()) return bad(error, "message truncated");
                     if (length == 0 || filled + length > block.count)
                         return bad(error, "input runs do not add up");

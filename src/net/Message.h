@@ -43,10 +43,9 @@ struct Start {
     std::uint8_t window = 8;
 };
 
-// One seat's actions in one frame: what is held in the low 12 bits, what began since the
-// frame before in the next 12 (scene/InputFrame.h).
+// One seat's actions in one frame: what is held in the low 16 bits, what began since the
+// frame before in the high 16 (scene/InputFrame.h).
 using Action = std::uint32_t;
-inline constexpr Action kActionMask = 0xFFFFFF;
 
 // A run of one seat's actions, frames first .. first + count - 1, held in runs of equal
 // actions (players hold keys for many frames).

@@ -257,7 +257,7 @@ void Session::takeInputs(Peer& peer, const Input& input, std::uint32_t nowMs) {
     for (std::uint8_t b = 0; b < input.blockCount; ++b) {
         const InputBlock& block = input.blocks[b];
         for (std::uint8_t i = 0; i < block.count; ++i)
-            storeInput(block.seat, block.first + i, block.actions[i] & kActionMask);
+            storeInput(block.seat, block.first + i, block.actions[i]);
     }
 }
 
@@ -313,7 +313,7 @@ void Session::play(Action localActions) {
         if (!(inPlay_ >> seat & 1) || !(local || idle)) continue;
         while (known_[seat] <= ahead) {
             const std::uint32_t frame = known_[seat];
-            inputs_[seat][frame % kRing] = local ? localActions & kActionMask : 0;
+            inputs_[seat][frame % kRing] = local ? localActions : 0;
             ++known_[seat];
             // A seat left idle may have been predicted past where its peer fell silent.
             if (frame < frame_ && used_[seat][frame % kRing] != inputs_[seat][frame % kRing])

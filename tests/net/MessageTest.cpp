@@ -74,8 +74,8 @@ TEST(MessageTest, EveryMessageReadsBackAsWritten) {
             EXPECT_EQ(hello->localSeats, 2);
         }
     }
-    // Held keys travel as runs: 64 frames of two actions take two runs of four bytes.
-    EXPECT_LT(encode(input).size(), 70u);
+    // Held keys travel as runs: 64 frames of two actions take two runs of five bytes.
+    EXPECT_LT(encode(input).size(), 80u);
 }
 
 TEST(MessageTest, EveryCutOfAMessageIsRefused) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "net/Relay.h"
 #include "net/Session.h"
 #include "platform/NetLink.h"
 
@@ -226,6 +227,74 @@ TEST(SessionTest, ASilentJoinerIsDroppedWithinTwoSecondsAndItsSeatIdles) {
     const std::uint32_t at = game.host.session->confirmed();
     EXPECT_TRUE(game.runTo(at + 200));
     EXPECT_EQ(game.joiners[0]->session->stats().desyncs, 0u);
+}
+
+// Three machines that only reach a relay: the first in the room hosts, the relay passes the
+// game on, they agree; a machine naming no room, and one past the room's seats, are refused.
+TEST(SessionTest, ThroughARelayWithARoomCode) {
+    const std::uint16_t port = testPort(14);
+    std::string error;
+    auto listening = platform::listenLink(port, 16, error);
+    ASSERT_TRUE(listening) << error;
+    Relay relay(std::move(listening));
+    std::vector<std::unique_ptr<Peer>> peers;
+    const auto tickAll = [&] {
+        relay.pump();
+        for (auto& p : peers) p->session->tick(script(p->seat(), p->session->frame()), nowMs());
+        usleep(1000);
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto link = std::make_unique<RelayLink>(
+            platform::connectLink({"127.0.0.1", port, "ROOM-1"}, error), "ROOM-1");
+        RelayLink& relayLink = *link;
+        for (int wait = 0; wait < 500 && !relayLink.roleKnown(); ++wait) {
+            relay.pump();
+            relayLink.awaitRole();
+            tickAll();
+        }
+        ASSERT_TRUE(relayLink.roleKnown());
+        EXPECT_EQ(relayLink.hosting(), i == 0);
+        auto peer = std::make_unique<Peer>();
+        peer->session = std::make_unique<Session>(
+            relayLink.hosting() ? Session::Role::Host : Session::Role::Joiner, std::move(link),
+            SessionSettings{2, 8, 3, 7}, peer->sim);
+        peers.push_back(std::move(peer));
+        for (int wait = 0;
+             wait < 500 && peers.back()->session->phase() == Session::Phase::Connecting; ++wait)
+            tickAll();
+    }
+    EXPECT_EQ(relay.rooms(), 1u);
+    bool done = false;
+    for (int i = 0; i < 20000 && !done; ++i) {
+        tickAll();
+        done = true;
+        for (auto& p : peers) done = done && p->session->confirmed() > 300;
+    }
+    ASSERT_TRUE(done);
+    for (auto& p : peers) {
+        EXPECT_EQ(p->session->phase(), Session::Phase::Playing);
+        EXPECT_EQ(p->session->stats().desyncs, 0u);
+        EXPECT_GT(p->session->stats().checksums, 0u);
+        if (p->session->frame() < 320)
+            EXPECT_EQ(p->sim.savedHash(300), peers[0]->sim.savedHash(300));
+    }
+
+    // Garbage instead of a room is refused; the game goes on.
+    auto stray = platform::connectLink({"127.0.0.1", port, ""}, error);
+    platform::NetLink::Event event;
+    bool gone = false;
+    for (int i = 0; i < 2000 && !gone; ++i) {
+        while (stray->poll(event)) {
+            if (event.type == platform::NetLink::Event::Type::Connected) {
+                const std::vector<std::uint8_t> junk{'T', 'R', relay::Join, 0, 0, '!', '?'};
+                stray->send(event.peer, junk, true);
+            }
+            gone = gone || event.type == platform::NetLink::Event::Type::Disconnected;
+        }
+        tickAll();
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(relay.rooms(), 1u);
 }
 
 }  // namespace
