@@ -3,9 +3,8 @@
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
-#include "platform/KeyBindings.h"
+#include "platform/Input.h"
 #include "platform/KeyCodes.h"
-#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
@@ -36,8 +35,10 @@ bool JoinScreen::configure(const char* params) {
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
     // Bound keys can have long names: each line is fitted inside its slot's frame.
     constexpr float kLine = kSlotW - 4;
+    const platform::Bindings& bindings =
+        theApp ? theApp->input().bindings() : platform::DefaultBindings;
     for (int seat = 0; seat < 4; ++seat) {
-        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        const platform::KeySet& keys = bindings[std::size_t(seat)];
         const auto name = [&](int action) {
             return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
         };
@@ -66,7 +67,7 @@ void JoinScreen::exchangeState(StateIo& io) {
 
 void JoinScreen::update(float dt) {
     clock_ += dt;
-    keys_.sample(true);
+    keys_.sample(theApp->input(), true);
     for (int seat = 0; seat < 4; ++seat)
         if (keys_.joinPressed(seat)) {
             joined_ ^= 1u << seat;
@@ -104,7 +105,8 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
+                          theApp->input().playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
     }
 }
 
