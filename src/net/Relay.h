@@ -17,10 +17,10 @@ namespace tessary::net {
 // in an envelope: "TR", a type, the peer (the joiner's number within the room, for the
 // host), whether it goes reliably, then the game's own message.
 namespace relay {
-inline constexpr std::uint8_t Join = 1;    // machine to relay: the room code follows
-inline constexpr std::uint8_t Role = 2;    // relay to machine: peer 0 joins, 1 hosts
-inline constexpr std::uint8_t Data = 3;    // either way: one game message
-inline constexpr std::uint8_t Peer = 4;    // relay to host: peer connected (reliable 1) or left (0)
+inline constexpr std::uint8_t Join = 1;  // machine to relay: the room code follows
+inline constexpr std::uint8_t Role = 2;  // relay to machine: peer 0 joins, 1 hosts
+inline constexpr std::uint8_t Data = 3;  // either way: one game message
+inline constexpr std::uint8_t Peer = 4;  // relay to host: peer connected (reliable 1) or left (0)
 inline constexpr std::size_t kHeader = 5;
 inline constexpr std::size_t kMaxRoom = 16;
 inline constexpr int kMaxJoiners = 3;

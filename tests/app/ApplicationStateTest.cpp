@@ -53,7 +53,6 @@ protected:
     void SetUp() override {
         test::writeRoundData(dir_, Script);
         setDataDirectory(dir_.string());
-        platform::resetKeyboard();
         registerGameClasses();
         Options options;
         options.renderer = Options::Renderer::Soft;
@@ -69,7 +68,6 @@ protected:
     void TearDown() override {
         app_.reset();
         theApp = nullptr;
-        platform::resetKeyboard();
         setDataDirectory("");
     }
     void update(int count) {
@@ -87,13 +85,13 @@ protected:
 
 TEST_F(ApplicationStateTest, RestoringPutsTheRoundBackAndTheSameKeysReplayIt) {
     // The walker walks and turns and the striker butts the victim off the stage.
-    platform::keyEvent('T', true);
-    platform::keyEvent('F', true);
+    app_->input().keyboard().keyEvent('T', true);
+    app_->input().keyboard().keyEvent('F', true);
     update(40);
     Application::Snapshot saved;
     app_->saveState(saved);
     const std::uint64_t before = stateHash(saved.bytes);
-    platform::keyEvent(platform::VK_DOWN, true);
+    app_->input().keyboard().keyEvent(platform::VK_DOWN, true);
     update(70);
     const std::uint64_t after = hashNow();
     const auto* round = test::objectsOf<Round>(app_->objects()).at(0);
@@ -141,9 +139,9 @@ TEST_F(ApplicationStateTest, ASnapshotOfAnotherSceneIsRefusedAndObjectsMadeSince
 
 // With the keys as above, rolled back eight updates after every update.
 std::uint64_t syncTestMismatches(Application& app, SyncTest& sync) {
-    platform::keyEvent('T', true);
-    platform::keyEvent('F', true);
-    platform::keyEvent(platform::VK_DOWN, true);
+    app.input().keyboard().keyEvent('T', true);
+    app.input().keyboard().keyEvent('F', true);
+    app.input().keyboard().keyEvent(platform::VK_DOWN, true);
     for (int i = 0; i < 120; ++i) {
         app.updateScene(kStep);
         sync.afterUpdate(app, kStep);
