@@ -1,10 +1,14 @@
 #include "app/Application.h"
 
 #include "app/DeviceHub.h"
+#include "app/LocalInput.h"
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "app/StartupData.h"
+#include "app/NetPlay.h"
 #include "app/SyncTest.h"
+#include "render/Overlay.h"
+#include "scene/StateIo.h"
 #include "render/View.h"
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
@@ -108,6 +112,14 @@ bool Application::startUp() {
     // With the scene there, a missing archive is worth one line: there is less to see or hear.
     for (const std::string& archive : missing) warnFile(archive, "archive not found");
     runTitle();
+    if (options_.networked()) {
+        std::string error;
+        net_ = NetPlay::start(*this, error);
+        if (!net_) {
+            std::fprintf(stderr, "tessary: %s\n", error.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -185,30 +197,29 @@ std::vector<std::string> Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     input_->applyScript(framesRun_);
-    // Escape leaves the game for the title, and the title for the desktop.
-    if (input_->keyState(platform::VK_ESCAPE) & 0x0001) {
-        if (onTitle_)
-            quit();
-        else
-            returnToTitle();
-    }
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
     const std::uint32_t gap =
         static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
+    // A fixed step: one update of it per frame, however long the frame takes.
+    const std::uint32_t due = options_.stepMs > 0 ? 1 : pacer_.updatesDue(gap);
+    // The first update's input is taken before the mix advances, so that the music of a scene
+    // it leaves for starts in this frame.
+    if (due > 0) takeInput();
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
     if (options_.stepMs > 0) {
-        // A fixed step: one update of it per frame, however long the frame takes.
         float step = static_cast<float>(gap * 0.001);
         if (step > 0.1f) step = 0.1f;
         runUpdate(step);
     } else {
-        for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
+        for (std::uint32_t i = 0; i < due; ++i) {
+            if (i > 0) takeInput();
             runUpdate(FramePacer::kUpdateStep);
+        }
     }
     drawScene();
     if (renderer_) renderer_->present();
@@ -230,11 +241,82 @@ std::optional<int> Application::nextFrameDue() const {
 }
 
 void Application::runUpdate(float step) {
-    updateScene(step);
+    if (net_) {
+        net_->tick(netInput_);
+        // Until the host starts the round, this machine's title runs as usual.
+        if (!net_->playing()) {
+            applyInput(netInput_);
+            simulate(FramePacer::kUpdateStep);
+        }
+        if (net_->finished()) quit();
+        return;
+    }
+    simulate(step);
     if (syncTest_) syncTest_->afterUpdate(*this, step);
+    if (options_.until > 0 && updatesRun_ == options_.until) {
+        Snapshot snapshot;
+        saveState(snapshot);
+        untilHash_ = stateHash(snapshot.bytes);
+        quit();
+    }
+}
+
+void Application::startNetworkRound(unsigned seats) {
+    for (GameObject* object : objects_) removeObject(object);
+    for (GameObject* object : pendingAdd_) removeObject(object);
+    clearPositions();
+    pauseKeeper_ = nullptr;
+    roster_.decide(seats);
+    sceneClock_ = 0.0f;
+    updatesRun_ = 0;
+    runScriptSection("startup.txt", "game");
 }
 
 void Application::updateScene(float step) {
+    takeInput();
+    simulate(step);
+}
+
+void Application::setSeatSource(int seat, std::unique_ptr<SeatSource> source) {
+    if (seat >= 0 && seat < InputFrame::kSeats)
+        seatSources_[static_cast<std::size_t>(seat)] = std::move(source);
+}
+
+SeatSource* Application::seatSource(int seat) const {
+    return seat >= 0 && seat < InputFrame::kSeats
+               ? seatSources_[static_cast<std::size_t>(seat)].get()
+               : nullptr;
+}
+
+InputFrame Application::collectInput() {
+    InputFrame frame = sampleLocalInput(*input_);
+    for (int seat = 0; seat < InputFrame::kSeats; ++seat)
+        if (SeatSource* source = seatSources_[static_cast<std::size_t>(seat)].get())
+            frame.seats[static_cast<std::size_t>(seat)] = source->next(seat, frame, updatesRun_);
+    return frame;
+}
+
+void Application::takeInput() {
+    // Over the network the session decides which input an update runs on.
+    if (net_)
+        netInput_ = collectInput();
+    else
+        applyInput(collectInput());
+}
+
+void Application::applyInput(const InputFrame& frame) {
+    frame_ = frame;
+    // Escape (or a controller's Back) leaves the game for the title, and the title for the
+    // desktop.
+    if (frame_.anyBegan(act::Back)) {
+        if (onTitle_)
+            quit();
+        else
+            returnToTitle();
+    }
+}
+
+void Application::simulate(float step) {
     // A keeper queued for removal (the scene replaced from outside) no longer holds it.
     if (pauseKeeper_ && std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) ==
                             pendingRemove_.end()) {
@@ -278,6 +360,12 @@ void Application::drawScene() {
     renderer_->beginFrame();
     view_->prepare();
     for (std::size_t i = 0; i < drawList_.size(); ++i) drawList_[i]->draw(*view_, 0);
+    // The network's state (waiting, seats and pings, a desync) over the scene.
+    if (net_)
+        if (const std::string status = net_->status(); !status.empty()) {
+            Overlay overlay(*renderer_, BitmapFont::load("font.bmp"));
+            overlay.shadowText(6, 4, status, 1, 0xFFFFFFFF);
+        }
     renderer_->endFrame();
 }
 

@@ -7,7 +7,9 @@
 #include "platform/Input.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
+#include "scene/SeatSource.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +24,7 @@ class DeviceHub;
 class GameObject;
 class RenderDevice;
 class Sound;
+class NetPlay;
 class SyncTest;
 class SoundDevice;
 class View;
@@ -50,7 +53,15 @@ public:
     // With the real clock, when the next update is due; none while the display paces frames.
     std::optional<int> nextFrameDue() const override;
 
+    // One update: takes the input frame, then runs the scene on it.
     void updateScene(float step);
+    // The parts of an update, for whoever brings frames from elsewhere (a network session):
+    // the frame of this machine's keys and controllers with the seat sources' seats in it;
+    // the frame the next update runs on (Back leaves the game for the title, the title for
+    // the desktop); the scene's update on it.
+    InputFrame collectInput();
+    void applyInput(const InputFrame& frame);
+    void simulate(float step);
 
     // The scene between two updates, as saveState took it.
     struct Snapshot {
@@ -74,6 +85,13 @@ public:
     // While quiet, updates play no sounds, start no music and rumble no controller: they are
     // run again after a rollback and have been heard once already.
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    // A network round begins: every machine clears its scene and runs the game section with
+    // these seats on the same update, from the same clock.
+    void startNetworkRound(unsigned seats);
+    // The network game (--host, --join); null when playing alone.
+    const NetPlay* netPlay() const { return net_.get(); }
+    // With --until, the hash of the state after that update (0 before it).
+    std::uint64_t untilHash() const { return untilHash_; }
     bool quiet() const { return quiet_; }
     void drawScene();
 
@@ -118,6 +136,11 @@ public:
     platform::Input& input() override { return *input_; }
     void adoptInput(std::unique_ptr<platform::Input> input);
 
+    const InputFrame& inputFrame() const override { return frame_; }
+    // Who drives a seat instead of this machine's keys and controllers (a computer player, a
+    // peer); null gives the seat back to them. Seats out of range are ignored.
+    void setSeatSource(int seat, std::unique_ptr<SeatSource> source);
+    SeatSource* seatSource(int seat) const;
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
     View* view() const override { return view_.get(); }
@@ -145,7 +168,10 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
-    // One update, and with --synctest its check.
+    // collectInput, then applyInput: the input of the update about to run.
+    void takeInput();
+    // One update: through the network session when there is one; with --synctest its check;
+    // with --until the end of the run.
     void runUpdate(float step);
 
     // First made, last ended.
@@ -169,6 +195,8 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    InputFrame frame_;
+    std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;
@@ -183,6 +211,9 @@ private:
     bool sectionRan_ = false;  // since the last update
     std::string searchedFolders_;
     std::unique_ptr<SyncTest> syncTest_;
+    std::unique_ptr<NetPlay> net_;
+    InputFrame netInput_;  // this machine's input for the network session's next update
+    std::uint64_t untilHash_ = 0;
 };
 
 }  // namespace tessary

@@ -3,16 +3,38 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/FromChars.h"
+
 namespace tessary {
 namespace {
 
 template <class T>
 bool parseNumber(std::string_view text, T& out, T min, T max) {
     T value{};
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [ptr, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || ptr != text.data() + text.size() || value < min || value > max)
         return false;
     out = value;
+    return true;
+}
+
+// HOST[:PORT][/ROOM]; the host must be there.
+bool parseAddress(std::string_view text, platform::NetAddress& out) {
+    platform::NetAddress address;
+    address.port = Options::kDefaultPort;
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+        address.room = std::string(text.substr(slash + 1));
+        text = text.substr(0, slash);
+        if (address.room.empty() || address.room.size() > 16) return false;
+    }
+    if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
+        if (!parseNumber<std::uint16_t>(text.substr(colon + 1), address.port, 1, 65535))
+            return false;
+        text = text.substr(0, colon);
+    }
+    if (text.empty()) return false;
+    address.host = std::string(text);
+    out = address;
     return true;
 }
 
@@ -56,6 +78,20 @@ const char* usageText() {
            "  --no-rumble           no rumble on game controllers\n"
            "  --synctest N          after every update roll back N updates, run them again\n"
            "                        and compare the state (exit status 1 on a difference)\n"
+           "  --until U             end once update U is run (over the network: confirmed by\n"
+           "                        everyone); with --stats also update=U state=HASH\n"
+           "network play (this machine's first key set and controller play its seat):\n"
+           "  --host [PORT]         host a game on PORT (default 7777)\n"
+           "  --join HOST[:PORT][/ROOM]\n"
+           "                        join the game hosted there, or the room of a relay (the\n"
+           "                        first in a room hosts it)\n"
+           "  --relay [PORT]        pass games on between machines in rooms, headless\n"
+           "  --players N           the host starts once N seats are taken (default 2)\n"
+           "  --input-delay N       updates before local actions count (default 2)\n"
+           "  --window N            updates run ahead on predicted actions (default 8; 0 with\n"
+           "                        --input-delay 0: lock-step)\n"
+           "  --net-loss P, --net-delay MS, --net-jitter MS, --seed S\n"
+           "                        lose, delay (one way) and jitter what this machine sends\n"
            "  --help, --version\n"
            "\n"
            "keys (players' keys as bound by default; see --controls):\n"
@@ -152,6 +188,43 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, Options& o
         } else if (arg == "--synctest") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.synctest, 1, 60)) return bad(v, "1 to 60 updates");
+        } else if (arg == "--host" || arg == "--relay") {
+            int& port = arg == "--host" ? options.hostPort : options.relayPort;
+            port = Options::kDefaultPort;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                v = argv[++i];
+                if (!parseNumber<int>(v, port, 1, 65535)) return bad(v, "a port");
+            }
+        } else if (arg == "--join") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseAddress(v, options.joinAddress)) return bad(v, "HOST[:PORT][/ROOM]");
+        } else if (arg == "--players" || arg == "--input-delay" || arg == "--window") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (arg == "--players" && !parseNumber<int>(v, options.players, 1, 4))
+                return bad(v, "1 to 4 players");
+            if (arg == "--input-delay" && !parseNumber<int>(v, options.inputDelay, 0, 16))
+                return bad(v, "0 to 16 updates");
+            if (arg == "--window" && !parseNumber<int>(v, options.window, 0, 16))
+                return bad(v, "0 to 16 updates");
+        } else if (arg == "--until") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint32_t>(v, options.until, 1, 100000000))
+                return bad(v, "an update number");
+        } else if (arg == "--net-loss") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<double>(v, options.impairment.loss, 0.0, 1.0))
+                return bad(v, "a share from 0 to 1");
+        } else if (arg == "--net-delay" || arg == "--net-jitter") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint32_t>(
+                    v,
+                    arg == "--net-delay" ? options.impairment.delayMs : options.impairment.jitterMs,
+                    0, 5000))
+                return bad(v, "0 to 5000 milliseconds");
+        } else if (arg == "--seed") {
+            if (!value(v)) return CommandLineResult::Error;
+            if (!parseNumber<std::uint64_t>(v, options.impairment.seed, 0, UINT64_MAX))
+                return bad(v, "a number");
         } else if (arg == "--scale") {
             if (!value(v)) return CommandLineResult::Error;
             if (!parseNumber<int>(v, options.scale, 1, 8)) return bad(v, "a scale of 1 to 8");

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "net/ImpairedLink.h"
+#include "platform/NetLink.h"
+
 namespace tessary {
 
 // The command line, kept by the application for every subsystem to read (theApp->options()).
@@ -28,6 +31,18 @@ struct Options {
     std::string controlsFile;    // key bindings; empty: the one in the configuration folder
     bool writeControls = false;  // write the default key bindings and stop
     int synctest = 0;            // roll back this many updates after every update and compare
+    std::uint32_t until = 0;     // end once this update is confirmed (everywhere); 0: play on
+
+    // Network play: host on a port, or join an address; the host starts with `players` seats.
+    static constexpr std::uint16_t kDefaultPort = 7777;
+    int hostPort = -1;                 // -1: not hosting
+    platform::NetAddress joinAddress;  // host empty: not joining
+    int relayPort = -1;                // --relay: only pass games on
+    int players = 2;
+    int inputDelay = 2;
+    int window = 8;
+    net::Impairment impairment;
+    bool networked() const { return hostPort >= 0 || !joinAddress.host.empty(); }
 };
 
 }  // namespace tessary

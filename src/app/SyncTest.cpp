@@ -15,6 +15,7 @@ void SyncTest::afterUpdate(Application& app, float step) {
     app.saveState(entry.snapshot);
     entry.hash = stateHash(entry.snapshot.bytes);
     entry.step = step;
+    entry.input = app.inputFrame();
     settled_ = app.sceneSettled() ? settled_ + 1 : 0;
     if (settled_ <= static_cast<std::uint64_t>(depth_)) return;
 
@@ -28,7 +29,8 @@ void SyncTest::afterUpdate(Application& app, float step) {
     }
     app.setQuiet(true);
     for (std::uint64_t n = last - depth_ + 1; n <= last; ++n) {
-        app.updateScene(at(n).step);
+        app.applyInput(at(n).input);
+        app.simulate(at(n).step);
         app.saveState(scratch_);
         const std::uint64_t again = stateHash(scratch_.bytes);
         if (again != at(n).hash) {
@@ -45,6 +47,7 @@ void SyncTest::afterUpdate(Application& app, float step) {
         }
     }
     app.setQuiet(false);
+    app.applyInput(at(last).input);
     ++checked_;
 }
 

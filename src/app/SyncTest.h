@@ -15,7 +15,8 @@ class SyncTest {
 public:
     explicit SyncTest(int depth);
 
-    // Called after each update of the application, with the step that update took.
+    // Called after each update of the application, with the step that update took (on the
+    // application's input frame).
     void afterUpdate(Application& app, float step);
 
     std::uint64_t checkedUpdates() const { return checked_; }
@@ -26,6 +27,7 @@ private:
         Application::Snapshot snapshot;
         std::uint64_t hash = 0;
         float step = 0.0f;  // of the update that led to this snapshot
+        InputFrame input;   // which it ran on
     };
     Entry& at(std::uint64_t n) { return ring_[n % ring_.size()]; }
 

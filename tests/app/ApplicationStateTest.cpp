@@ -137,12 +137,15 @@ TEST_F(ApplicationStateTest, ASnapshotOfAnotherSceneIsRefusedAndObjectsMadeSince
     EXPECT_FALSE(app_->restoreState(cut));
 }
 
-// With the keys as above, rolled back eight updates after every update.
+// With keys much as above, rolled back eight updates after every update.
 std::uint64_t syncTestMismatches(Application& app, SyncTest& sync) {
     app.input().keyboard().keyEvent('T', true);
     app.input().keyboard().keyEvent('F', true);
-    app.input().keyboard().keyEvent(platform::VK_DOWN, true);
     for (int i = 0; i < 120; ++i) {
+        // Keys that change within the span rolled back: the updates run again on the frames
+        // they ran on the first time.
+        if (i == 30) app.input().keyboard().keyEvent(platform::VK_DOWN, true);
+        if (i == 34) app.input().keyboard().keyEvent(platform::VK_DOWN, false);
         app.updateScene(kStep);
         sync.afterUpdate(app, kStep);
     }
