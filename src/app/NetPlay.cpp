@@ -61,8 +61,8 @@ std::unique_ptr<NetPlay> NetPlay::start(Application& app, std::string& error) {
         o.hostPort >= 0 ? platform::listenLink(static_cast<std::uint16_t>(o.hostPort), 3, error)
                         : platform::connectLink(o.joinAddress, error);
     if (!link) return nullptr;
-    if (o.impairment.any())
-        link = std::make_unique<net::ImpairedLink>(std::move(link), o.impairment,
+    if (o.netImpairment().any())
+        link = std::make_unique<net::ImpairedLink>(std::move(link), o.netImpairment(),
                                                    &platform::ticksMs);
     auto play = std::make_unique<NetPlay>(app);
     if (!o.joinAddress.room.empty()) {
@@ -163,7 +163,8 @@ std::uint64_t NetPlay::savedHash(std::uint32_t frame) {
 void NetPlay::run(std::uint32_t, const net::SeatActions& actions, bool quiet) {
     InputFrame frame;
     for (int seat = 0; seat < net::kSeats; ++seat)
-        frame.seats[static_cast<std::size_t>(seat)] = unpack(actions[static_cast<std::size_t>(seat)]);
+        frame.seats[static_cast<std::size_t>(seat)] =
+            unpack(actions[static_cast<std::size_t>(seat)]);
     app_.setQuiet(quiet);
     app_.applyInput(frame);
     app_.simulate(kStep);
@@ -205,15 +206,14 @@ std::string NetPlay::statsLine() const {
     const net::Session::Stats& st = session_ ? session_->stats() : none;
     char line[256];
     const double seconds = playMs_ > 0 ? playMs_ / 1000.0 : 1.0;
-    std::snprintf(line, sizeof line,
-                  "update=%u state=%s rollback_max=%u sent_bytes_per_s=%.0f stalls=%llu/%llu "
-                  "checksums=%llu desyncs=%llu dropped=%llu",
-                  until_, hex(untilHash_).c_str(), st.longestRollback, st.bytesSent / seconds,
-                  static_cast<unsigned long long>(st.stalls),
-                  static_cast<unsigned long long>(st.ticks),
-                  static_cast<unsigned long long>(st.checksums),
-                  static_cast<unsigned long long>(st.desyncs),
-                  static_cast<unsigned long long>(st.dropped));
+    std::snprintf(
+        line, sizeof line,
+        "update=%u state=%s rollback_max=%u sent_bytes_per_s=%.0f stalls=%llu/%llu "
+        "checksums=%llu desyncs=%llu dropped=%llu",
+        until_, hex(untilHash_).c_str(), st.longestRollback, st.bytesSent / seconds,
+        static_cast<unsigned long long>(st.stalls), static_cast<unsigned long long>(st.ticks),
+        static_cast<unsigned long long>(st.checksums), static_cast<unsigned long long>(st.desyncs),
+        static_cast<unsigned long long>(st.dropped));
     return line;
 }
 

@@ -24,9 +24,7 @@ public:
 
     // One update's turn: this machine's input goes to its seat. Back leaves the game.
     void tick(const InputFrame& local);
-    bool playing() const {
-        return session_ && session_->phase() == net::Session::Phase::Playing;
-    }
+    bool playing() const { return session_ && session_->phase() == net::Session::Phase::Playing; }
     // The session has failed, or --until was reached and everyone has what they need.
     bool finished() const { return finished_; }
     // A line for the screen: waiting, seats and pings, a desync; empty while all is well.
@@ -65,7 +63,7 @@ private:
     std::uint64_t untilHash_ = 0;
     std::uint32_t reachedMs_ = 0;  // when --until's update was confirmed
     std::uint32_t startedMs_ = 0;
-    std::uint32_t playMs_ = 0;     // time spent playing, for bytes per second
+    std::uint32_t playMs_ = 0;  // time spent playing, for bytes per second
 };
 
 // A hash of what peers must share to simulate alike: the protocol, the sine table and the

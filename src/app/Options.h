@@ -41,7 +41,13 @@ struct Options {
     int players = 2;
     int inputDelay = 2;
     int window = 8;
-    net::Impairment impairment;
+    net::Impairment impairment;  // loss (the rest below, set one by one)
+    std::uint32_t netDelayMs = 0;
+    std::uint32_t netJitterMs = 0;
+    std::uint64_t netSeed = 1;
+    net::Impairment netImpairment() const {
+        return {impairment.loss, netDelayMs, netJitterMs, netSeed};
+    }
     bool networked() const { return hostPort >= 0 || !joinAddress.host.empty(); }
 };
 

@@ -15,7 +15,8 @@ namespace test = tessary::test;
 // The "update=U state=HEX" of a --stats run.
 std::string stateOf(const std::string& out) {
     const auto at = out.find("update=");
-    return at == std::string::npos ? "" : out.substr(at, out.find(' ', out.find("state=", at)) - at);
+    return at == std::string::npos ? ""
+                                   : out.substr(at, out.find(' ', out.find("state=", at)) - at);
 }
 
 TEST(NetworkGameTest, HostAndJoinerOnLoopbackEndOnTheSameState) {
@@ -28,20 +29,21 @@ TEST(NetworkGameTest, HostAndJoinerOnLoopbackEndOnTheSameState) {
         const char* name;
         std::string extra;
     };
-    for (const Case& c : {Case{"clean", ""},
-                          Case{"lossy", "--net-loss 0.05 --net-delay 50 --net-jitter 10 "},
-                          Case{"lock-step", "--input-delay 0 --window 0 "}}) {
+    for (const Case& c :
+         {Case{"clean", ""}, Case{"lossy", "--net-loss 0.05 --net-delay 50 --net-jitter 10 "},
+          Case{"lock-step", "--input-delay 0 --window 0 "}}) {
         SCOPED_TRACE(c.name);
-        const std::string common = "--headless --renderer soft --step 16 --until 600 --stats --data " +
-                                   bin + " " + c.extra;
-        const std::string host = test::programCommand(common + "--host " + port +
-                                                      " --seed 1 --input " +
-                                                      (dir / "host.txt").string()) +
-                                 " >" + (dir / "host.out").string() + " 2>&1";
-        const std::string join = test::programCommand(common + "--join 127.0.0.1:" + port +
-                                                      " --seed 2 --input " +
-                                                      (dir / "join.txt").string()) +
-                                 " >" + (dir / "join.out").string() + " 2>&1";
+        const std::string common =
+            "--headless --renderer soft --step 16 --until 600 --stats --data " + bin + " " +
+            c.extra;
+        const std::string host =
+            test::programCommand(common + "--host " + port + " --seed 1 --input " +
+                                 (dir / "host.txt").string()) +
+            " >" + (dir / "host.out").string() + " 2>&1";
+        const std::string join =
+            test::programCommand(common + "--join 127.0.0.1:" + port + " --seed 2 --input " +
+                                 (dir / "join.txt").string()) +
+            " >" + (dir / "join.out").string() + " 2>&1";
         ASSERT_EQ(std::system(("timeout 60 " + host + " & timeout 60 " + join + "; wait").c_str()),
                   0);
         const std::string hostOut = test::readFile(dir / "host.out");
