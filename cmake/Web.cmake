@@ -17,7 +17,9 @@ add_compile_options(${WEB_FLAGS} "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platfor
 # The GL device speaks WebGL2 (OpenGL ES 3.0).
 add_compile_definitions(TESSARY_GLES=1)
 file(GLOB TESSARY_platform_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp)
+list(APPEND TESSARY_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/posix/Folders.cpp)
+set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/SystemFile.cpp)
 set(TESSARY_render_SOURCES ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
 include(cmake/Layers.cmake)
 target_include_directories(tessary_render SYSTEM PRIVATE ${STB_IMAGE_INCLUDE_DIR})

@@ -1,9 +1,8 @@
 #include "platform/KeyBindings.h"
 
 #include "base/Log.h"
+#include "files/SystemFile.h"
 #include "platform/KeyCodes.h"
-
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -121,22 +120,13 @@ std::string controlsText(const Bindings& b) {
     return out;
 }
 
-std::string configDirectory() {
-    // The XDG rules: a relative XDG_CONFIG_HOME is to be ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tessary";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config/tessary";
-    return {};
-}
-
 std::string defaultControlsPath() {
     const std::string dir = configDirectory();
     return dir.empty() ? dir : dir + "/controls.txt";
 }
 
 bool loadControls(const std::string& path, bool required, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) {
         current = DefaultBindings;
         if (!required) return true;
@@ -155,9 +145,10 @@ bool loadControls(const std::string& path, bool required, std::string& error) {
 
 bool writeDefaultControls(const std::string& path, std::string& error) {
     std::error_code ec;
-    const fs::path target(path);
+    const fs::path target = pathOf(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
+    fs::path temp = target;
+    temp += ".tmp" + std::to_string(processId());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << controlsText(DefaultBindings);

@@ -35,11 +35,11 @@ void applyControlsText(std::string_view text, std::string_view name, Bindings& b
 // The controls text of b, with a comment that says how to edit it.
 std::string controlsText(const Bindings& b);
 
-// Where the controls file is looked for: $XDG_CONFIG_HOME/tessary/controls.txt, else
-// ~/.config/tessary/controls.txt; empty when neither variable is set.
+// Where the controls file is looked for: controls.txt in configDirectory(); empty when there
+// is no such folder.
 std::string defaultControlsPath();
-// The folder of the game's configuration ($XDG_CONFIG_HOME/tessary or ~/.config/tessary);
-// empty when neither variable is set.
+// The folder of the game's configuration: $XDG_CONFIG_HOME/tessary or ~/.config/tessary on
+// Linux (empty when neither variable is set), the application-data folder's Tessary on Windows.
 std::string configDirectory();
 
 // Sets the bindings from a controls file (over the defaults), each bad line a warning. A

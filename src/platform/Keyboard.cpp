@@ -1,5 +1,6 @@
 #include "platform/Keyboard.h"
 
+#include "files/SystemFile.h"
 #include "platform/Controllers.h"
 #include "platform/KeyCodes.h"
 #include "platform/VirtualPads.h"
@@ -131,7 +132,7 @@ bool parseInputScript(std::string_view text, std::string_view name, std::string&
 }
 
 bool loadInputScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";
         return false;

@@ -1,6 +1,7 @@
 #include "platform/Controllers.h"
 
 #include "base/Log.h"
+#include "files/SystemFile.h"
 #include "platform/ControllerSlots.h"
 #include "platform/PlayerInput.h"
 #include "platform/sdl/Sdl.h"
@@ -161,7 +162,7 @@ void stopControllers() {
 }
 
 int loadControllerMappings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) return 0;
     int added = 0;
     int lineNumber = 0;

@@ -50,7 +50,7 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 void configureDrivers(bool headless) {
     if (!headless) return;
     // Override: the option wins over SDL_VIDEODRIVER / SDL_AUDIODRIVER in the environment.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, headlessVideoDriver(), SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
@@ -297,12 +297,19 @@ Event Window::State::translate(Window& self, const SDL_Event& e) {
     }
 }
 
+namespace {
+bool boxShown = false;
+}
+
 void showErrorBox(const char* title, const std::string& text, const Window* window) {
     if (window && window->headless()) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     if (!invisibleDriver(SDL_GetCurrentVideoDriver()))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
+        boxShown =
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool errorBoxShown() { return boxShown; }
 
 }  // namespace tessary::platform
