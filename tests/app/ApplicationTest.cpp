@@ -1,4 +1,4 @@
-#include "Probe.h"
+#include "support/Probe.h"
 #include "app/Application.h"
 #include "render/RenderDevice.h"
 
@@ -230,7 +230,7 @@ TEST_F(ApplicationTest, RosterAndCharacterWatcherEndWithTheRun) {
 namespace tessary {
 namespace {
 
-TEST(ApplicationDevices, WindowlessSoftwareFrameIsClearedGrey) {
+TEST(ApplicationDevicesTest, WindowlessSoftwareFrameIsClearedGrey) {
     Options options;
     options.renderer = Options::Renderer::Soft;
     options.stepMs = 16;

@@ -1,6 +1,6 @@
 // Four controllers on the generated data: they connect and join on the title, the first one's
 // Start begins the round, and after the countdown every player walks by its controller alone.
-#include "Fixture.h"
+#include "support/GameData.h"
 
 #include "app/Application.h"
 #include "platform/Controllers.h"
@@ -15,9 +15,9 @@
 namespace tessary {
 namespace {
 
-class ControllerRound : public test::GameDataTest {};
+class ControllerRoundTest : public test::GeneratedData {};
 
-TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
+TEST_F(ControllerRoundTest, FourControllersStartTheGameAndWalkEveryPlayer) {
     platform::resetKeyboard();
     ASSERT_TRUE(
         platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));

@@ -5,6 +5,7 @@
 #include "platform/PlayerInput.h"
 #include "platform/VirtualPads.h"
 #include "platform/Window.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -217,9 +218,7 @@ TEST_F(ControllersTest, ScriptedPadLinesAreCheckedLikeKeyLines) {
 }
 
 TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tessary_mappings_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder dir;
     const std::string path = (dir / "gamecontrollerdb.txt").string();
     std::ofstream(path)
         << "# controllers\n"
@@ -237,7 +236,6 @@ TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
     EXPECT_NE(err.find(path + ":6: not a controller mapping"), std::string::npos) << err;
     EXPECT_EQ(loadControllerMappings((dir / "missing.txt").string()), 0);
     EXPECT_EQ(warningCount(), 2) << "a missing file is no problem";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/PlayerInput.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
+TEST(KeyBindingsTest, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     const struct {
         const char* line;
         int player;   // whose keys the line sets; -1 when it is a bad line
@@ -60,7 +61,7 @@ TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     }
 }
 
-TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
+TEST(KeyBindingsTest, GoodLinesApplyAroundABadOne) {
     Bindings b = DefaultBindings;
     std::vector<std::string> problems;
     applyControlsText(
@@ -75,10 +76,8 @@ TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
     EXPECT_EQ(b[2], DefaultBindings[2]);
 }
 
-TEST(KeyBindings, WrittenDefaultsReadBackAsTheFourKeySets) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tessary_controls_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+TEST(KeyBindingsTest, WrittenDefaultsReadBackAsTheFourKeySets) {
+    const test::TempFolder dir;
     const fs::path path = dir / "tessary" / "controls.txt";
     std::string error;
     ASSERT_TRUE(writeDefaultControls(path.string(), error)) << error;
@@ -101,10 +100,9 @@ TEST(KeyBindings, WrittenDefaultsReadBackAsTheFourKeySets) {
     fs::create_directories(dir / "blocked");
     EXPECT_FALSE(writeDefaultControls((dir / "blocked").string(), error));
     EXPECT_NE(error.find("blocked"), std::string::npos);
-    fs::remove_all(dir);
 }
 
-TEST(KeyBindings, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
+TEST(KeyBindingsTest, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
     setBindings({});
     std::string error;
     EXPECT_TRUE(loadControls("/nonexistent/controls.txt", false, error));
@@ -113,7 +111,7 @@ TEST(KeyBindings, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
     EXPECT_NE(error.find("/nonexistent/controls.txt"), std::string::npos);
 }
 
-TEST(KeyBindings, ConfigFolderFollowsXdgConfigHomeThenHome) {
+TEST(KeyBindingsTest, ConfigFolderFollowsXdgConfigHomeThenHome) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = xdg ? xdg : "";
@@ -130,7 +128,7 @@ TEST(KeyBindings, ConfigFolderFollowsXdgConfigHomeThenHome) {
     if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
-TEST(KeyBindings, PlayersReadTheirBoundKeys) {
+TEST(KeyBindingsTest, PlayersReadTheirBoundKeys) {
     resetKeyboard();
     Bindings b = DefaultBindings;
     b[0] = {'Q', 0x64, 0xA1, 0x20};
