@@ -9,6 +9,12 @@
 #include <numeric>
 #include <vector>
 
+#ifdef _WIN32
+#include <SDL_main.h>  // SDL's WinMain calls main with UTF-8 arguments
+
+#include "platform/windows/Messages.h"
+#endif
+
 namespace {
 
 void printStats(const tessary::Application& app) {
@@ -41,9 +47,7 @@ void printStats(const tessary::Application& app) {
     std::printf("\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tessary;
     Launch launch;
     int status = 0;
@@ -59,4 +63,14 @@ int main(int argc, char** argv) {
         if (options.stats && result == 0) printStats(app);
     }
     return result == 0 && !runFailed() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    return tessary::platform::runWithMessages(run, argc, argv);
+#else
+    return run(argc, argv);
+#endif
 }

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <string>
 
-#include "ZipWriter.h"
+#include "support/TempFolder.h"
 
 namespace tessary {
 namespace {
 
-using test::TempDir;
+using test::TempFolder;
 using test::writeFile;
 
 // Names with letters beyond ASCII, given as UTF-8, reach the same file as the system's path.
-TEST(SystemFile, OpensReadsAtOffsetsAndTellsMissingFromUnreadable) {
-    TempDir dir;
+TEST(SystemFileTest, OpensReadsAtOffsetsAndTellsMissingFromUnreadable) {
+    TempFolder dir;
     const std::string folder = utf8Of(dir.path() / pathOf("Spiel Ünïcødé"));
     std::filesystem::create_directories(pathOf(folder));
     const std::string name = folder + "/daten ß.bin";
@@ -44,8 +44,8 @@ TEST(SystemFile, OpensReadsAtOffsetsAndTellsMissingFromUnreadable) {
     EXPECT_FALSE(pathExists(folder + "/none.bin"));
 }
 
-TEST(SystemFile, StdioFilesKeepTheirBytes) {
-    TempDir dir;
+TEST(SystemFileTest, StdioFilesKeepTheirBytes) {
+    TempFolder dir;
     const std::string name = utf8Of(dir.path() / pathOf("Bild ü.bin"));
     std::FILE* file = openStdioFile(name, "wb");
     ASSERT_NE(file, nullptr);
@@ -57,12 +57,12 @@ TEST(SystemFile, StdioFilesKeepTheirBytes) {
     EXPECT_EQ(std::filesystem::file_size(pathOf(name)), sizeof bytes - 1);
 }
 
-TEST(SystemFile, Utf8NamesSurviveTheRoundTrip) {
+TEST(SystemFileTest, Utf8NamesSurviveTheRoundTrip) {
     for (const std::string name : {"plain.txt", "Spiel Ünïcødé/ß.txt", "日本/ファイル"})
         EXPECT_EQ(utf8Of(pathOf(name)), name);
 }
 
-TEST(SystemFile, AbsolutePaths) {
+TEST(SystemFileTest, AbsolutePaths) {
     EXPECT_TRUE(isAbsolutePath("/usr/share"));
     EXPECT_FALSE(isAbsolutePath("gfx.bin"));
     EXPECT_FALSE(isAbsolutePath("./gfx.bin"));
