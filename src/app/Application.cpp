@@ -8,10 +8,8 @@
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
-#include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PngWriter.h"
-#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -62,7 +60,13 @@ Application::~Application() {
     hub_.reset();
     renderer_ = nullptr;
     soundDevice_ = nullptr;
+    if (window()) window()->setInput(nullptr);
     if (theApp == this) theApp = nullptr;
+}
+
+void Application::adoptInput(std::unique_ptr<platform::Input> input) {
+    input_ = std::move(input);
+    if (window()) window()->setInput(input_.get());
 }
 
 void Application::writeScreenshot() {
@@ -78,6 +82,7 @@ void Application::writeScreenshot() {
 }
 
 bool Application::startUp() {
+    if (window()) window()->setInput(input_.get());
     registerGameClasses();
     // The archives come first: without a scene to show, the window never shows. One clear
     // line says why, also in a message box: the player may never see standard error.
@@ -176,10 +181,9 @@ std::vector<std::string> Application::registerArchives() {
 
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
-    platform::applyScriptedKeys(framesRun_);
-    platform::applyScriptedPads(framesRun_);
+    input_->applyScript(framesRun_);
     // Escape leaves the game for the title, and the title for the desktop.
-    if (platform::keyState(platform::VK_ESCAPE) & 0x0001) {
+    if (input_->keyState(platform::VK_ESCAPE) & 0x0001) {
         if (onTitle_)
             quit();
         else

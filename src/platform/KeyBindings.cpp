@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
 constexpr std::size_t npos = std::string_view::npos;
 
-Bindings current = DefaultBindings;
-
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == npos) return {};
@@ -85,10 +83,6 @@ std::string parseLine(std::string_view line, Bindings& b) {
 
 }  // namespace
 
-const Bindings& bindings() { return current; }
-
-void setBindings(const Bindings& b) { current = b; }
-
 void applyControlsText(std::string_view text, std::string_view name, Bindings& b,
                        std::vector<std::string>& problems) {
     int lineNumber = 0;
@@ -125,21 +119,19 @@ std::string defaultControlsPath() {
     return dir.empty() ? dir : dir + "/controls.txt";
 }
 
-bool loadControls(const std::string& path, bool required, std::string& error) {
+bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error) {
     std::ifstream in(pathOf(path), std::ios::binary);
+    b = DefaultBindings;
     if (!in) {
-        current = DefaultBindings;
         if (!required) return true;
         error = path + ": cannot open the controls file";
         return false;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    Bindings b = DefaultBindings;
     std::vector<std::string> problems;
     applyControlsText(text.str(), path, b, problems);
     for (const std::string& p : problems) warn(p);
-    current = b;
     return true;
 }
 

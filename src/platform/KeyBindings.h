@@ -19,10 +19,6 @@ inline constexpr Bindings DefaultBindings{{
     {'I', 'J', 'L', 'K'},
 }};
 
-// The bindings the players use now; DefaultBindings until others are set.
-const Bindings& bindings();
-void setBindings(const Bindings& b);
-
 // Applies a controls text over b. One line per player,
 //   player N walk=KEY left=KEY right=KEY butt=KEY
 // with N 0 to 3 and SDL's key names (any case; "Up", "W", "Keypad 8", "Right Shift");
@@ -42,10 +38,10 @@ std::string defaultControlsPath();
 // Linux (empty when neither variable is set), the application-data folder's Tessary on Windows.
 std::string configDirectory();
 
-// Sets the bindings from a controls file (over the defaults), each bad line a warning. A
-// missing file gives the defaults, unless required (a file named on the command line): then false, with error
-// saying why.
-bool loadControls(const std::string& path, bool required, std::string& error);
+// Reads the bindings of a controls file into b (over the defaults), each bad line a warning. A
+// missing file gives the defaults, unless required (a file named on the command line): then
+// false, with error saying why.
+bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error);
 
 // Writes the default controls to path, making its folder: into a temporary file beside it
 // first, then renamed over the old one, so the file is never half written. False, with

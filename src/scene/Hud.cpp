@@ -8,10 +8,11 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
+#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 
@@ -70,7 +71,7 @@ void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPane
 
 bool anyController() {
     for (int player = 0; player < platform::PlayerCount; ++player)
-        if (platform::playerHasController(player)) return true;
+        if (theApp->input().playerHasController(player)) return true;
     return false;
 }
 

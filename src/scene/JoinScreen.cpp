@@ -3,9 +3,8 @@
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
-#include "platform/KeyBindings.h"
+#include "platform/Input.h"
 #include "platform/KeyCodes.h"
-#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
@@ -35,8 +34,10 @@ bool JoinScreen::configure(const char* params) {
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
     // Bound keys can have long names: each line is fitted inside its slot's frame.
     constexpr float kLine = kSlotW - 4;
+    const platform::Bindings& bindings =
+        theApp ? theApp->input().bindings() : platform::DefaultBindings;
     for (int seat = 0; seat < 4; ++seat) {
-        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        const platform::KeySet& keys = bindings[std::size_t(seat)];
         const auto name = [&](int action) {
             return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
         };
@@ -59,7 +60,7 @@ void JoinScreen::sound(const std::string& name) const {
 
 void JoinScreen::update(float dt) {
     clock_ += dt;
-    keys_.sample(true);
+    keys_.sample(theApp->input(), true);
     for (int seat = 0; seat < 4; ++seat)
         if (keys_.joinPressed(seat)) {
             joined_ ^= 1u << seat;
@@ -97,7 +98,8 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
+                          theApp->input().playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
     }
 }
 

@@ -1,16 +1,15 @@
 #include "scene/MenuKeys.h"
 
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 
 namespace tessary {
 
-void MenuKeys::sample(bool seats) {
+void MenuKeys::sample(platform::Input& input, bool seats) {
     using namespace platform;
     // The tap bit: the key or button went down since the last look, however short the press.
-    const auto key = [](int vk) { return (keyState(vk) & 0x0001) != 0; };
-    const auto pad = [](int player, unsigned action) {
-        return (playerAction(player, action) & 0x0001) != 0;
+    const auto key = [&input](int vk) { return (input.keyState(vk) & 0x0001) != 0; };
+    const auto pad = [&input](int player, unsigned action) {
+        return (input.playerAction(player, action) & 0x0001) != 0;
     };
     bool padStart = false, padBack = false;
     for (int player = 0; player < PlayerCount; ++player) {

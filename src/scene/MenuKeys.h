@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Input.h"
+
 namespace tessary {
 
 // The presses that drive the screens around a round: each is an edge (a key that went down
@@ -15,7 +17,7 @@ public:
     // sample after construction only clears what went before, so a key pressed on the screen
     // before does nothing here. Without `seats` the headbutt keys are left alone, so a quick tap still
     // reaches the player it belongs to.
-    void sample(bool seats);
+    void sample(platform::Input& input, bool seats);
     bool pressed(Action action) const { return pressed_ >> action & 1; }
     bool joinPressed(int seat) const { return pressed(static_cast<Action>(Join0 + seat)); }
 

@@ -1,7 +1,6 @@
 #include "platform/KeyBindings.h"
 
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +102,11 @@ TEST(KeyBindingsTest, WrittenDefaultsReadBackAsTheFourKeySets) {
 }
 
 TEST(KeyBindingsTest, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
-    setBindings({});
+    Bindings b{};
     std::string error;
-    EXPECT_TRUE(loadControls("/nonexistent/controls.txt", false, error));
-    EXPECT_EQ(bindings(), DefaultBindings);
-    EXPECT_FALSE(loadControls("/nonexistent/controls.txt", true, error));
+    EXPECT_TRUE(loadControls("/nonexistent/controls.txt", false, b, error));
+    EXPECT_EQ(b, DefaultBindings);
+    EXPECT_FALSE(loadControls("/nonexistent/controls.txt", true, b, error));
     EXPECT_NE(error.find("/nonexistent/controls.txt"), std::string::npos);
 }
 
@@ -129,10 +128,14 @@ TEST(KeyBindingsTest, ConfigFolderFollowsXdgConfigHomeThenHome) {
 }
 
 TEST(KeyBindingsTest, PlayersReadTheirBoundKeys) {
-    resetKeyboard();
+    Input input;
+    const auto keyEvent = [&input](int vk, bool down) { input.keyboard().keyEvent(vk, down); };
+    const auto playerAction = [&input](int player, unsigned action) {
+        return input.playerAction(player, action);
+    };
     Bindings b = DefaultBindings;
     b[0] = {'Q', 0x64, 0xA1, 0x20};
-    setBindings(b);
+    input.setBindings(b);
     keyEvent(VK_UP, true);
     EXPECT_EQ(playerAction(0, ActionWalk), 0) << "the arrow is no longer player 0's";
     keyEvent('Q', true);
@@ -141,8 +144,6 @@ TEST(KeyBindingsTest, PlayersReadTheirBoundKeys) {
     EXPECT_NE(playerAction(1, ActionButt), 0) << "player 1 keeps its default keys";
     EXPECT_EQ(playerAction(1, ActionWalk), 0);
     EXPECT_EQ(playerAction(4, ActionWalk), 0);
-    setBindings(DefaultBindings);
-    resetKeyboard();
 }
 
 }  // namespace

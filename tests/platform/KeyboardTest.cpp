@@ -1,17 +1,16 @@
 #include "platform/Keyboard.h"
 
+#include "platform/Input.h"
+
 #include <gtest/gtest.h>
 
 namespace tessary::platform {
 namespace {
 
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetKeyboard(); }
-    void TearDown() override { resetKeyboard(); }
-};
-
-TEST_F(KeyboardTest, HeldKeysAndTapsBetweenQueries) {
+TEST(KeyboardTest, HeldKeysAndTapsBetweenQueries) {
+    Keyboard keyboard;
+    const auto keyState = [&keyboard](int vk) { return keyboard.keyState(vk); };
+    const auto keyEvent = [&keyboard](int vk, bool down) { keyboard.keyEvent(vk, down); };
     EXPECT_EQ(keyState('W'), 0);
     keyEvent('W', true);
     EXPECT_NE(keyState('W'), 0);
@@ -31,10 +30,28 @@ TEST_F(KeyboardTest, HeldKeysAndTapsBetweenQueries) {
     EXPECT_NE(keyState(VK_UP), 0);
     EXPECT_EQ(keyState(-1), 0);
     EXPECT_EQ(keyState(100000), 0);
+
+    // A lost focus lets every key go; a tap not yet read is still seen.
+    keyEvent('W', true);
+    keyEvent('A', true);
+    EXPECT_NE(keyState('A'), 0);
+    keyboard.releaseAll();
+    EXPECT_EQ(keyState('A'), 0);
+    EXPECT_EQ(keyState('W'), 0x0001);
+    EXPECT_EQ(keyState('W'), 0);
 }
 
-TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
+TEST(KeyboardTest, EachInputHasItsOwnKeys) {
+    Input first;
+    Input second;
+    first.keyboard().keyEvent('W', true);
+    EXPECT_NE(first.keyState('W'), 0);
+    EXPECT_EQ(second.keyState('W'), 0);
+}
+
+TEST(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
     std::string error;
+    InputScript script;
     ASSERT_TRUE(
         parseInputScript("# title, then walk\n"
                          "2 space down\n"
@@ -45,11 +62,13 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
                          "7 up up\n"
                          "9 pause down\n"
                          "9 escape down\n",
-                         "keys.txt", error))
+                         "keys.txt", script, error))
         << error;
-    const auto frameState = [](std::uint64_t frame, int vk) {
-        applyScriptedKeys(frame);
-        return keyState(vk) != 0;
+    Input input;
+    input.setScript(std::move(script));
+    const auto frameState = [&input](std::uint64_t frame, int vk) {
+        input.applyScript(frame);
+        return input.keyState(vk) != 0;
     };
     EXPECT_FALSE(frameState(0, VK_SPACE));
     EXPECT_TRUE(frameState(1, 'A'));
@@ -64,7 +83,7 @@ TEST_F(KeyboardTest, ScriptedEventsApplyAtTheStartOfTheirFrame) {
     EXPECT_TRUE(frameState(9, VK_ESCAPE));
 }
 
-TEST_F(KeyboardTest, BadScriptLinesNameFileAndLine) {
+TEST(KeyboardTest, BadScriptLinesNameFileAndLine) {
     const struct {
         const char* text;
         const char* mentions;
@@ -80,11 +99,13 @@ TEST_F(KeyboardTest, BadScriptLinesNameFileAndLine) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseInputScript(c.text, "keys.txt", error)) << c.text;
+        InputScript script;
+        EXPECT_FALSE(parseInputScript(c.text, "keys.txt", script, error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_FALSE(loadInputScript("/nonexistent/keys.txt", error));
+    InputScript script;
+    EXPECT_FALSE(loadInputScript("/nonexistent/keys.txt", script, error));
     EXPECT_NE(error.find("/nonexistent/keys.txt"), std::string::npos);
 }
 

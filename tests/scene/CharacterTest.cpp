@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "base/math/SineTable.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "scene/Player.h"
 
 namespace tessary {
@@ -26,13 +26,10 @@ class CharacterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         buildSineTable();
-        platform::resetKeyboard();
         theApp = &app;
     }
-    void TearDown() override {
-        platform::resetKeyboard();
-        theApp = nullptr;
-    }
+    void TearDown() override { theApp = nullptr; }
+    platform::Keyboard& keyboard() { return app.input().keyboard(); }
     template <class T>
     T* spawn(Vector at, float heading = 0.0f) {
         auto* c = new T;
@@ -59,26 +56,26 @@ TEST_F(CharacterTest, KeySetTwoWalksTurnsAndButtsWithTFHGOnly) {
     Player* p = spawn<Player>({0, 5, 0});
     p->selectKeySet(2);
     frames(1);
-    platform::keyEvent(platform::VK_UP, true);
-    platform::keyEvent(platform::VK_LEFT, true);
+    keyboard().keyEvent(platform::VK_UP, true);
+    keyboard().keyEvent(platform::VK_LEFT, true);
     frames(3);
     EXPECT_EQ(p->keyState() & 0xFF, 0);
     EXPECT_FLOAT_EQ(p->velocity().z, 0.0f);
-    platform::resetKeyboard();
+    keyboard() = {};
 
-    platform::keyEvent('T', true);
+    keyboard().keyEvent('T', true);
     frames(3);
     EXPECT_STREQ(p->motion(), motions::Walk);
     EXPECT_LT(p->velocity().z, 0.0f);  // heading 0 faces -z
 
-    platform::keyEvent('F', true);
-    platform::keyEvent('H', true);
+    keyboard().keyEvent('F', true);
+    keyboard().keyEvent('H', true);
     float spin = p->angularVelocity();
     frames(1);
     EXPECT_FLOAT_EQ(p->angularVelocity(), spin * 0.8f);  // both turns cancel; only damping
 
-    platform::resetKeyboard();
-    platform::keyEvent('G', true);
+    keyboard() = {};
+    keyboard().keyEvent('G', true);
     frames(1);
     EXPECT_STREQ(p->motion(), motions::Headbutt);
     EXPECT_TRUE(p->busy());
@@ -88,7 +85,7 @@ TEST_F(CharacterTest, HoldingTheButtKeyStartsOneHeadbutt) {
     floor();
     Player* p = spawn<Player>({0, 5, 0});
     frames(1);
-    platform::keyEvent(platform::VK_DOWN, true);
+    keyboard().keyEvent(platform::VK_DOWN, true);
     frames(1);
     ASSERT_STREQ(p->motion(), motions::Headbutt);
     // Without a model the motion has no length; finish it by hand as its end would.
@@ -98,9 +95,9 @@ TEST_F(CharacterTest, HoldingTheButtKeyStartsOneHeadbutt) {
     EXPECT_FALSE(p->busy());
     frames(3);  // key still held: no new headbutt
     EXPECT_STRNE(p->motion(), motions::Headbutt);
-    platform::keyEvent(platform::VK_DOWN, false);
+    keyboard().keyEvent(platform::VK_DOWN, false);
     frames(1);
-    platform::keyEvent(platform::VK_DOWN, true);
+    keyboard().keyEvent(platform::VK_DOWN, true);
     frames(1);
     EXPECT_STREQ(p->motion(), motions::Headbutt);
 }
@@ -156,7 +153,7 @@ TEST_F(CharacterTest, HeadingStaysWithinOneTurn) {
     floor();
     Player* p = spawn<Player>({0, 5, 0});
     frames(1);
-    platform::keyEvent(platform::VK_LEFT, true);
+    keyboard().keyEvent(platform::VK_LEFT, true);
     for (int i = 0; i < 300; ++i) {
         frames(1, 0.1f);
         ASSERT_GE(p->heading(), 0.0f);

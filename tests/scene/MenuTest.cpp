@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "files/Stream.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Menu.h"
 #include "support/RoundData.h"
@@ -22,11 +22,9 @@ protected:
                                                "[more ]\nCreateObject camera \"\"\n";
         setDataDirectory(dir_.string());
         registerGameClasses();
-        platform::resetKeyboard();
         theApp = &app;
     }
     void TearDown() override {
-        platform::resetKeyboard();
         theApp = nullptr;
         setDataDirectory("");
     }
@@ -44,7 +42,7 @@ TEST_F(MenuTest, SpaceRunsAResetTargetOnceAndTheMenuGoes) {
     menu("*target reset");
     app.updateScene(0.016f);
     ASSERT_EQ(app.objects().size(), 1u);
-    platform::keyEvent(platform::VK_SPACE, true);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, true);
     app.updateScene(0.016f);  // the section runs and queues the menu for removal
     app.updateScene(0.016f);  // removed before it could run again
     EXPECT_TRUE(app.objects().empty());
@@ -55,9 +53,9 @@ TEST_F(MenuTest, TheKeyIsALevelAndUnknownTargetsRunNothing) {
     menu("*target nowhere");
     menu("");
     app.updateScene(0.016f);
-    platform::keyEvent(platform::VK_SPACE, true);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, true);
     for (int i = 0; i < 4; ++i) app.updateScene(0.016f);
-    platform::keyEvent(platform::VK_SPACE, false);
+    app.input().keyboard().keyEvent(platform::VK_SPACE, false);
     app.updateScene(0.016f);
     app.updateScene(0.016f);
     // "more" made one camera in each of the four frames with space down; the others nothing.

@@ -11,9 +11,7 @@
 #include "base/Log.h"
 #include "files/Stream.h"
 #include "platform/Clock.h"
-#include "platform/Controllers.h"
-#include "platform/Keyboard.h"
-#include "platform/VirtualPads.h"
+#include "platform/Input.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
 #include "scene/Player.h"
@@ -46,7 +44,6 @@ protected:
     void SetUp() override {
         test::writeRoundData(dir_, Script);
         setDataDirectory(dir_.string());
-        platform::resetKeyboard();
         registerGameClasses();
     }
     // A fresh application on the title: with a fixed step of stepMs, or with the real-clock
@@ -67,9 +64,6 @@ protected:
     void TearDown() override {
         app_.reset();
         theApp = nullptr;
-        platform::resetKeyboard();
-        platform::resetVirtualPads();
-        platform::stopControllers();
         setDataDirectory("");
     }
     std::vector<Player*> players() const { return test::objectsOf<Player>(app_->objects()); }
@@ -85,8 +79,10 @@ protected:
 
 TEST_F(RoundPlayTest, SpaceStartsTheGameWhereAPlayerWalksAndAStruckOneFallsAndComesBack) {
     std::string error;
-    ASSERT_TRUE(platform::parseInputScript(Keys, "keys", error)) << error;
+    platform::InputScript script;
+    ASSERT_TRUE(platform::parseInputScript(Keys, "keys", script, error)) << error;
     start(16);
+    app_->input().setScript(std::move(script));
     for (int f = 0; f < 6; ++f) app_->frame(0);
     EXPECT_TRUE(players().empty());
     EXPECT_EQ(app_->objects().size(), 2u);  // title: camera and menu
@@ -153,7 +149,6 @@ TEST_F(RoundPlayTest, SameRoundAtEveryFrameRate) {
     std::vector<std::vector<Pose>> outcomes;  // walker, striker, victim at each checkpoint
     for (const std::uint32_t frameMs : {4u, 8u, 16u, 33u, 50u}) {
         SCOPED_TRACE(frameMs);
-        platform::resetKeyboard();
         start(0, frameMs);
         std::vector<Pose> poses;
         const auto record = [&] {
@@ -163,7 +158,7 @@ TEST_F(RoundPlayTest, SameRoundAtEveryFrameRate) {
         std::size_t next = 0;
         while (app_->updatesRun() < End) {
             for (; next < std::size(keys) && keys[next].update == app_->updatesRun(); ++next)
-                platform::keyEvent(keys[next].vk, keys[next].down);
+                app_->input().keyboard().keyEvent(keys[next].vk, keys[next].down);
             if (app_->updatesRun() == Middle && poses.empty()) record();
             app_->frame(0);
         }
@@ -197,10 +192,15 @@ TEST_F(RoundPlayTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
         float heading;
     };
     int struckAt = -1;  // the first frame the victim plays being struck
-    const auto play = [this, &struckAt](const char* input) {
+    const auto play = [this, &struckAt](const char* input, bool pads) {
         std::string error;
-        EXPECT_TRUE(platform::parseInputScript(input, "keys", error)) << error;
+        platform::InputScript script;
+        EXPECT_TRUE(platform::parseInputScript(input, "keys", script, error)) << error;
         start(16);
+        if (pads)
+            EXPECT_TRUE(app_->input().controllers().start(
+                {.rumble = true, .background = true, .virtualOnly = true}));
+        app_->input().setScript(std::move(script));
         struckAt = -1;
         for (int f = 0; f < 135; ++f) {
             app_->frame(0);
@@ -213,18 +213,17 @@ TEST_F(RoundPlayTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
             if (Player* p = byKeys(keyType)) out.push_back({p->position(), p->heading()});
         return out;
     };
-    const std::vector<Pose> byKeys = play(Keys);
+    const std::vector<Pose> byKeys = play(Keys, false);
     ASSERT_EQ(byKeys.size(), 3u);
     const int keysStruckAt = struckAt;
     EXPECT_GT(keysStruckAt, 20);
 
-    ASSERT_TRUE(
-        platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
     const std::vector<Pose> byPad = play(
         "1 pad0 connect\n1 pad1 connect\n"
         "5 pad0 start down\n7 pad0 start up\n"
         "20 t down\n80 t up\n"
-        "20 pad0 a down\n22 pad0 a up\n");
+        "20 pad0 a down\n22 pad0 a up\n",
+        true);
     ASSERT_EQ(byPad.size(), 3u);
     for (std::size_t i = 0; i < byKeys.size(); ++i) {
         EXPECT_EQ(byPad[i].position.x, byKeys[i].position.x) << "player " << i;
@@ -233,10 +232,11 @@ TEST_F(RoundPlayTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
         EXPECT_EQ(byPad[i].heading, byKeys[i].heading) << "player " << i;
     }
     EXPECT_EQ(struckAt, keysStruckAt);
-    EXPECT_GE(platform::virtualPadRumble(1).requests, 1);
-    EXPECT_EQ(platform::virtualPadRumble(1).low, 0xFFFF) << "hit: strong";
-    EXPECT_GE(platform::virtualPadRumble(0).requests, 1);
-    EXPECT_EQ(platform::virtualPadRumble(0).low, 0) << "landed: light";
+    const platform::VirtualPads& pads = app_->input().virtualPads();
+    EXPECT_GE(pads.rumble(1).requests, 1);
+    EXPECT_EQ(pads.rumble(1).low, 0xFFFF) << "hit: strong";
+    EXPECT_GE(pads.rumble(0).requests, 1);
+    EXPECT_EQ(pads.rumble(0).low, 0) << "landed: light";
     EXPECT_EQ(warningCount(), 0);
 }
 

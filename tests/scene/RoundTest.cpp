@@ -14,7 +14,7 @@
 #include "support/RoundData.h"
 #include "support/TempFolder.h"
 #include "files/Stream.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "scene/ClassRegistry.h"
 #include "scene/JoinScreen.h"
 #include "scene/Player.h"
@@ -70,7 +70,6 @@ protected:
         test::writeRoundData(dir_, Script);
         std::ofstream(dir_ / "hit.wav", std::ios::binary) << wav(hitSamples());
         setDataDirectory(dir_.string());
-        platform::resetKeyboard();
         registerGameClasses();
     }
     void start(const std::string& record = "") {
@@ -87,16 +86,15 @@ protected:
     void TearDown() override {
         app_.reset();
         theApp = nullptr;
-        platform::resetKeyboard();
         setDataDirectory("");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) app_->frame(0);
     }
     void tap(int vk) {
-        platform::keyEvent(vk, true);
+        app_->input().keyboard().keyEvent(vk, true);
         frames(2);
-        platform::keyEvent(vk, false);
+        app_->input().keyboard().keyEvent(vk, false);
         frames(2);
     }
     template <class T>
@@ -140,7 +138,7 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     EXPECT_TRUE(round()->rules().playing(0) && round()->rules().playing(1) &&
                 !round()->rules().playing(2));
 
-    platform::keyEvent(platform::VK_UP, true);  // Red walks: not before "GO"
+    app_->input().keyboard().keyEvent(platform::VK_UP, true);  // Red walks: not before "GO"
     frames(30);
     EXPECT_FLOAT_EQ(players[0]->position().z, -128.0f);
     frames(40);
@@ -171,11 +169,12 @@ TEST_F(RoundTest, KnockingTheOtherOffScoresUntilTheWinnerScreenAndSpaceGoesBackT
 
     tap(platform::VK_SPACE);  // too early: the celebration is still on
     EXPECT_TRUE(round());
-    platform::keyEvent(platform::VK_SPACE, true);  // held since before the prompt: no edge
+    app_->input().keyboard().keyEvent(platform::VK_SPACE,
+                                      true);  // held since before the prompt: no edge
     frames(int(Round::kPromptDelay * 1000 / kStepMs));
     ASSERT_TRUE(round());
     EXPECT_TRUE(round()->prompting());
-    platform::keyEvent(platform::VK_SPACE, false);
+    app_->input().keyboard().keyEvent(platform::VK_SPACE, false);
     tap(platform::VK_SPACE);
     EXPECT_FALSE(round());
     EXPECT_TRUE(all<Player>().empty());
@@ -230,14 +229,14 @@ TEST_F(RoundTest, TheHitEffectSoundsWithinTwentyMillisecondsOfTheHit) {
     frames(70);
     ASSERT_TRUE(round());
     Player* blue = all<Player>()[1];
-    platform::keyEvent(platform::VK_DOWN, true);
+    app_->input().keyboard().keyEvent(platform::VK_DOWN, true);
     int hitFrame = -1;
     for (int f = 0; f < 60 && hitFrame < 0; ++f) {
         app_->frame(0);
         if (std::strcmp(blue->motion(), motions::Struck) == 0)
             hitFrame = int(app_->framesRun()) - 1;
     }
-    platform::keyEvent(platform::VK_DOWN, false);
+    app_->input().keyboard().keyEvent(platform::VK_DOWN, false);
     ASSERT_GE(hitFrame, 0) << "Red's headbutt reaches Blue";
     frames(30);
     app_.reset();  // closes the recording

@@ -34,8 +34,7 @@ inline bool readPng(const std::filesystem::path& path, Picture& picture, bool gr
     picture.pixels.assign(PNG_IMAGE_SIZE(image), 0);
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
-    const bool ok =
-        png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
+    const bool ok = png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return ok;
 }

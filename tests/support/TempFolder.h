@@ -20,7 +20,8 @@ public:
         std::string name = "tessary";
         if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
             name += std::string("-") + info->test_suite_name() + "-" + info->name();
-        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make " << pattern;
         path_ = pattern;
     }
@@ -33,7 +34,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     operator const std::filesystem::path&() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return path_ / name;
+    }
     std::string string() const { return path_.string(); }
     const char* c_str() const { return path_.c_str(); }
 

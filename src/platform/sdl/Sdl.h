@@ -32,7 +32,9 @@ const char* headlessVideoDriver();
 // Silences what the system's sound libraries print of their own while SDL probes for a device.
 void quietAudioDrivers();
 
-// An SDL event from the pump; other than controller events are ignored.
-void controllerEvent(const SDL_Event& event);
+class Controllers;
+
+// An SDL event from the pump for the controllers; other than controller events are ignored.
+void controllerEvent(Controllers& controllers, const SDL_Event& event);
 
 }  // namespace tessary::platform
