@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include "base/BitCast.h"
 #include <emmintrin.h>
 #include <climits>
 #include <utility>
@@ -819,7 +819,7 @@ inline std::int32_t channel(std::uint32_t colour, int shift) {
 
 std::int32_t fixX(float x) {
     const float biased = x * 256.0f + 12582912.0f;
-    return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(biased) & 0x3FFFFF);
+    return static_cast<std::int32_t>(bitCast<std::uint32_t>(biased) & 0x3FFFFF);
 }
 
 std::int32_t fixDepth(float z) { return toInt(z * 4194304.0f + 128.0f); }
