@@ -35,7 +35,7 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sSTB_IMAGE=1 -sFORCE_FILESYSTEM=1
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
   "-sEXPORTED_FUNCTIONS=['_main','_tessary_frame_rgb','_tessary_stats','_tessary_renderer','_tessary_frame_size']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8','HEAP32','UTF8ToString']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8','HEAP32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   -lGL)
 
 # The page beside the js and wasm (make web adds the archives).

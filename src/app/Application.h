@@ -89,6 +89,16 @@ public:
     CharacterWatcher* characterWatcher() const override { return characterWatcher_; }
     // The players' controls started for this run, ended with the application.
     void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
+    // The kept settings of this run (app/Launch.h), for the options screen.
+    void adoptSettings(const platform::Settings& settings) {
+        settings_ = appliedSettings_ = settings;
+    }
+    platform::Settings& settings() override { return settings_; }
+    void settingsChanged() override;
+    void setEscapeOwner(GameObject* owner) override { escapeOwner_ = owner; }
+    GameObject* escapeOwner() const override { return escapeOwner_; }
+    void quitGame() override { quit(); }
+    MousePointer takeMouse() override;
 
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
@@ -117,6 +127,9 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    void windowProc(const platform::Event& event) override;
+    // The music's loudness: the scene's (quieter in the pause) times the player's volume.
+    int musicLoudness() const;
 
     ControlsSession controls_;  // first made, last ended
     Options options_;
@@ -138,6 +151,11 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    GameObject* escapeOwner_ = nullptr;
+    platform::Settings settings_;
+    platform::Settings appliedSettings_;  // as settingsChanged last saw them
+    bool mouseMoved_ = false;
+    bool mouseClicked_ = false;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;

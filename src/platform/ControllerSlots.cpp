@@ -23,6 +23,8 @@ std::array<Slot, PlayerCount> slots;
 bool startBegan = false;
 bool backBegan = false;
 
+unsigned keyboardSeats = 0;
+
 bool validPlayer(int player) { return player >= 0 && player < PlayerCount; }
 
 }  // namespace
@@ -43,7 +45,16 @@ void clearControllerActions(int player) {
 
 void clearAllControllerActions() {
     slots = {};
+    keyboardSeats = 0;
     startBegan = backBegan = false;
+}
+
+void setKeyboardSeats(unsigned mask) { keyboardSeats = mask; }
+
+int freeSeatForController(unsigned controllerSeats) {
+    for (int seat = 0; seat < PlayerCount; ++seat)
+        if (!((controllerSeats | keyboardSeats) >> seat & 1)) return seat;
+    return -1;
 }
 
 int controllerAction(int player, unsigned action) {

@@ -14,4 +14,10 @@ void clearControllerActions(int player);
 // Every player's, and the Start and Back presses of all (controllers stopped).
 void clearAllControllerActions();
 
+// Seats a player joined from the keyboard: a controller that connects does not take them.
+void setKeyboardSeats(unsigned mask);
+// The seat a waiting controller takes, given the seats controllers have (a bit each): the lowest
+// that neither a controller nor a keyboard player holds; -1 when there is none and it waits.
+int freeSeatForController(unsigned controllerSeats);
+
 }  // namespace tessary::platform

@@ -32,6 +32,9 @@ void stopControllers();
 // Reads one mapping file; returns the number of mappings added.
 int loadControllerMappings(const std::string& path);
 
+// Gives waiting controllers the seats that became free (platform/ControllerSlots.h).
+void reassignControllers();
+
 // Brings SDL's controller state up to date and handles the controller events it queued.
 void pumpControllers();
 

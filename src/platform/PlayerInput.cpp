@@ -1,5 +1,6 @@
 #include "platform/PlayerInput.h"
 
+#include "platform/ControllerSlots.h"
 #include "platform/Controllers.h"
 #include "platform/KeyBindings.h"
 #include "platform/Keyboard.h"
@@ -14,6 +15,11 @@ int playerAction(int player, unsigned action) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (action & (1u << i)) state |= keyState(keys[i]);
     return state;
+}
+
+void holdKeyboardSeats(unsigned mask) {
+    setKeyboardSeats(mask);
+    reassignControllers();
 }
 
 }  // namespace tessary::platform

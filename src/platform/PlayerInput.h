@@ -15,7 +15,8 @@
 // Start and Back also make keyState of the space bar (0x20) and of Escape (0x1B) read
 // non-zero (platform/Keyboard.h), so code that reads those keys needs nothing more.
 //
-// A controller that connects takes the lowest player number that has none; when it
+// A controller that connects takes the lowest player number that has none and that no player
+// joined from the keyboard holds (platform/ControllerSlots.h); when it
 // disconnects its player holds nothing and the number is free again (a fifth controller,
 // waiting, takes it).
 
@@ -30,6 +31,9 @@ inline constexpr unsigned ActionTurnRight = 0x04;  // heading decreases
 inline constexpr unsigned ActionButt = 0x08;
 inline constexpr unsigned ActionStart = 0x10;  // the player's controller only
 inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
+// For menus: d-pad or stick down, and B alone (B also headbutts). The controller only.
+inline constexpr unsigned ActionDown = 0x40;
+inline constexpr unsigned ActionCancel = 0x80;
 
 // Like keyState: non-zero while the player holds the action (bit 0x8000) and also when it
 // began since the last query of the same player and action (bit 0x0001), so a press that
@@ -45,5 +49,11 @@ bool playerHasController(int player);
 // player who is hit, Light for the one whose hit lands. Nothing for a player without one.
 enum class Rumble { Strong, Light };
 void rumblePlayer(int player, Rumble kind);
+// Rumble on or off from now on (the options screen).
+void setRumble(bool on);
+
+// The seats players joined from the keyboard (a bit each): controllers that connect leave them
+// alone, and a waiting one takes a seat that was let go.
+void holdKeyboardSeats(unsigned mask);
 
 }  // namespace tessary::platform

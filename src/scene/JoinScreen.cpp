@@ -1,5 +1,7 @@
 #include "scene/JoinScreen.h"
 
+#include <algorithm>
+
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
@@ -50,6 +52,9 @@ bool JoinScreen::configure(const char* params) {
     if (theApp->roster().decided())
         for (int seat = 0; seat < 4; ++seat)
             if (theApp->roster().joined(seat)) joined_ |= 1u << seat;
+    for (int seat = 0; seat < 4; ++seat)
+        if ((joined_ >> seat & 1) && !platform::playerHasController(seat))
+            fromKeyboard_ |= 1u << seat;
     return true;
 }
 
@@ -60,11 +65,33 @@ void JoinScreen::sound(const std::string& name) const {
 void JoinScreen::update(float dt) {
     clock_ += dt;
     keys_.sample(true);
-    for (int seat = 0; seat < 4; ++seat)
-        if (keys_.joinPressed(seat)) {
-            joined_ ^= 1u << seat;
+    for (int seat = 0; seat < 4; ++seat) {
+        const unsigned bit = 1u << seat;
+        if (!(joined_ & bit)) {
+            if (!keys_.joinPressed(seat)) continue;
+            joined_ |= bit;
+            armed_ &= ~bit;
+            if (!platform::playerHasController(seat)) fromKeyboard_ |= bit;
             sound(joinSound_);
+            continue;
         }
+        // Leaving takes a hold that starts after the key was let go once.
+        float& held = held_[std::size_t(seat)];
+        if (!(platform::playerAction(seat, platform::ActionButt) & 0x8000)) {
+            armed_ |= bit;
+            held = 0.0f;
+        } else if (armed_ & bit) {
+            held += dt;
+            if (held >= kLeaveHold) {
+                joined_ &= ~bit;
+                fromKeyboard_ &= ~bit;
+                armed_ &= ~bit;
+                held = 0.0f;
+                sound(joinSound_);
+            }
+        }
+    }
+    platform::holdKeyboardSeats(fromKeyboard_ & joined_);
     if (joined_ != 0 && keys_.pressed(MenuKeys::Start)) {
         theApp->roster().decide(joined_);
         sound(startSound_);
@@ -78,10 +105,25 @@ void JoinScreen::draw(View& view, std::uint32_t) {
     Overlay o(*device, font_);
     const bool blink = blinkShown(clock_);
     const float mid = Overlay::kWidth / 2;
+    // Prompts name the controller's buttons once controllers are about, and only those when
+    // every player who joined holds one.
+    bool anyPad = false, allPads = joined_ != 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        const bool pad = platform::playerHasController(seat);
+        anyPad = anyPad || pad;
+        if (joined_ >> seat & 1) allPads = allPads && pad;
+    }
     if (joined_ == 0)
-        o.centredText(mid, 277, "PRESS YOUR HEADBUTT KEY TO JOIN", 2, kWhite);
+        o.centredText(
+            mid, 277,
+            anyPad ? "PRESS YOUR HEADBUTT KEY OR A TO JOIN" : "PRESS YOUR HEADBUTT KEY TO JOIN", 2,
+            kWhite);
     else if (blink)
-        o.centredText(mid, 277, "PRESS SPACE TO START", 2, kWhite);
+        o.centredText(mid, 277,
+                      allPads  ? "PRESS START"
+                      : anyPad ? "PRESS SPACE OR START"
+                               : "PRESS SPACE TO START",
+                      2, kWhite);
     for (int seat = 0; seat < 4; ++seat) {
         const Seat& s = kSeats[seat];
         const bool in = joined_ >> seat & 1;
@@ -93,9 +135,15 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         const Labels& l = labels_[std::size_t(seat)];
         o.centredText(x + kSlotW / 2, y + 23, l.move, 1, in ? kWhite : kGrey);
         o.centredText(x + kSlotW / 2, y + 32, l.butt, 1, in ? kWhite : kGrey);
-        if (in)
+        const float hold = held_[std::size_t(seat)];
+        if (in && hold > 0.0f) {
+            // The hold to leave fills the slot's foot.
+            o.rect(x + 4, y + kSlotH - 8, (kSlotW - 8) * std::min(hold / kLeaveHold, 1.0f), 4,
+                   kWhite);
+            o.centredText(x + kSlotW / 2, y + 42, "LEAVING", 1, kWhite);
+        } else if (in) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
-        else if (blink)
+        } else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
                           platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
     }

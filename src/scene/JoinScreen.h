@@ -10,7 +10,8 @@ namespace tessary {
 class BitmapFont;
 
 // The join screen of the title, keyword "joinscreen": four slots in the players' colours, each
-// with its keys. A player joins or leaves with their headbutt key; space runs the "*target"
+// with its keys. A player joins with their headbutt key (or A) and leaves by holding it for a
+// second, so mashing it never leaves; space runs the "*target"
 // section (game) once at least one has joined, and only the joined key sets are then created
 // (player lines with "*joined"). Keys: "*target", "*font" (font.bmp), and the sound effects
 // "*joinsound" (joining or leaving) and "*startsound".
@@ -23,6 +24,7 @@ public:
     bool configure(const char* params) override;
 
     unsigned joined() const { return joined_; }
+    static constexpr float kLeaveHold = 1.0f;  // seconds a joined player holds to leave
 
 private:
     void sound(const std::string& name) const;
@@ -33,7 +35,10 @@ private:
     };
     std::array<Labels, 4> labels_;
     MenuKeys keys_;
-    unsigned joined_ = 0;  // bit per seat
+    unsigned joined_ = 0;          // bit per seat
+    unsigned fromKeyboard_ = 0;    // joined seats without a controller: controllers keep off
+    std::array<float, 4> held_{};  // how long a joined player has held the key to leave
+    unsigned armed_ = 0;           // joined seats whose key was let go since joining
     float clock_ = 0.0f;
     const BitmapFont* font_ = nullptr;
     std::string target_ = "game", joinSound_, startSound_;

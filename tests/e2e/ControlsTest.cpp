@@ -70,7 +70,7 @@ TEST_F(Controls, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
 }
 
 TEST_F(Controls, ANamedControlsFileMustExist) {
-    EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 2);
+    EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 1);
     EXPECT_NE(err.find((dir / "none.txt").string()), std::string::npos) << err;
 }
 

@@ -126,8 +126,15 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     frames(2);
     tap(platform::VK_DOWN);
     tap('S');
-    tap('S');  // Blue leaves again
+    tap('S');  // mashing the key keeps Blue in
     ASSERT_EQ(all<JoinScreen>().size(), 1u);
+    EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x3u);
+    platform::keyEvent('S', true);  // holding it for a second leaves
+    frames(50);
+    EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x3u) << "not yet";
+    frames(20);
+    platform::keyEvent('S', false);
+    frames(2);
     EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x1u);
     tap('S');
     tap(platform::VK_SPACE);

@@ -16,8 +16,8 @@
 namespace tessary::platform {
 namespace {
 
-constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
-                                   ActionButt, ActionStart,    ActionBack};
+constexpr unsigned AllActions[] = {ActionWalk,  ActionTurnLeft, ActionTurnRight, ActionButt,
+                                   ActionStart, ActionBack,     ActionDown,      ActionCancel};
 
 // The actions the player holds now (taps not counted).
 unsigned held(int player) {
@@ -56,20 +56,21 @@ TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
         unsigned actions;
     } cases[] = {
         {"a down", "a up", ActionButt},
-        {"b down", "b up", ActionButt},
+        {"b down", "b up", ActionButt | ActionCancel},
         {"x down", "x up", ActionButt},
         {"y down", "y up", 0},
         {"start down", "start up", ActionStart},
         {"back down", "back up", ActionBack},
         {"dpup down", "dpup up", ActionWalk},
-        {"dpdown down", "dpdown up", 0},
+        {"dpdown down", "dpdown up", ActionDown},
         {"dpleft down", "dpleft up", ActionTurnLeft},
         {"dpright down", "dpright up", ActionTurnRight},
         {"leftshoulder down", "leftshoulder up", 0},
         {"lefty -1", "lefty 0", ActionWalk},
         {"lefty -0.36", "lefty 0", ActionWalk},
         {"lefty -0.35", "lefty 0", 0},  // the dead zone
-        {"lefty 1", "lefty 0", 0},
+        {"lefty 1", "lefty 0", ActionDown},
+        {"lefty 0.35", "lefty 0", 0},
         {"leftx -1", "leftx 0", ActionTurnLeft},
         {"leftx -0.36", "leftx 0", ActionTurnLeft},
         {"leftx -0.34", "leftx 0", 0},
@@ -142,6 +143,23 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
     setVirtualPadButton(1, PadX, true);
     pumpControllers();
     EXPECT_EQ(held(0), ActionButt);
+}
+
+// A controller that connects after a player joined from the keyboard leaves that seat alone;
+// with every seat held it waits, and takes the first one let go.
+TEST_F(ControllersTest, KeyboardPlayersKeepTheirSeats) {
+    holdKeyboardSeats(0b0001);
+    ASSERT_TRUE(connectVirtualPad(0));
+    pumpControllers();
+    EXPECT_FALSE(playerHasController(0)) << "red joined from the keyboard";
+    EXPECT_TRUE(playerHasController(1));
+    holdKeyboardSeats(0b1101);
+    ASSERT_TRUE(connectVirtualPad(1));
+    pumpControllers();
+    for (int seat : {0, 2, 3}) EXPECT_FALSE(playerHasController(seat)) << seat;
+    holdKeyboardSeats(0b0101);  // yellow left
+    EXPECT_TRUE(playerHasController(3)) << "the waiting controller takes the seat let go";
+    holdKeyboardSeats(0);
 }
 
 // A real controller's events arrive through the window's event pump, not through a pump of

@@ -46,6 +46,9 @@ unsigned actionsOf(const Pad& pad) {
         a |= ActionButt;
     if (held(SDL_CONTROLLER_BUTTON_START)) a |= ActionStart;
     if (held(SDL_CONTROLLER_BUTTON_BACK)) a |= ActionBack;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || static_cast<float>(pad.leftY) > DeadZone)
+        a |= ActionDown;
+    if (held(SDL_CONTROLLER_BUTTON_B)) a |= ActionCancel;
     return a;
 }
 
@@ -64,12 +67,11 @@ Pad* findPad(SDL_JoystickID id) {
 void assignPlayers() {
     for (Pad& pad : pads) {
         if (pad.player >= 0) continue;
-        int player = 0;
-        while (player < PlayerCount &&
-               std::any_of(pads.begin(), pads.end(),
-                           [player](const Pad& p) { return p.player == player; }))
-            ++player;
-        if (player == PlayerCount) return;
+        unsigned taken = 0;
+        for (const Pad& p : pads)
+            if (p.player >= 0) taken |= 1u << p.player;
+        const int player = freeSeatForController(taken);
+        if (player < 0) return;
         pad.player = player;
         clearControllerActions(player);
         // Player lights on controllers that have them.
@@ -229,6 +231,10 @@ bool playerHasController(int player) {
     return std::any_of(pads.begin(), pads.end(),
                        [player](const Pad& p) { return p.player == player; });
 }
+
+void setRumble(bool on) { rumbleOn = on; }
+
+void reassignControllers() { assignPlayers(); }
 
 void rumblePlayer(int player, Rumble kind) {
     if (!rumbleOn) return;

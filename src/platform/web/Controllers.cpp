@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxPads = 8;  // browser gamepad slots looked at
 
 // Buttons of the standard layout.
-enum : int { A = 0, B = 1, X = 2, Back = 8, Start = 9, Up = 12, Left = 14, Right = 15 };
+enum : int { A = 0, B = 1, X = 2, Back = 8, Start = 9, Up = 12, Down = 13, Left = 14, Right = 15 };
 
 struct Pad {
     bool present = false;
@@ -42,6 +42,8 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     if (button(A) || button(B) || button(X)) a |= ActionButt;
     if (button(Start)) a |= ActionStart;
     if (button(Back)) a |= ActionBack;
+    if (button(Down) || y > StickDeadZone) a |= ActionDown;
+    if (button(B)) a |= ActionCancel;
     return a;
 }
 
@@ -87,12 +89,11 @@ void pumpControllers() {
         }
         pad.present = true;
         if (pad.player < 0) {
-            for (int player = 0; player < PlayerCount; ++player) {
-                if (playerTaken(player)) continue;
-                pad.player = player;
-                clearControllerActions(player);
-                break;
-            }
+            unsigned taken = 0;
+            for (const Pad& p : pads)
+                if (p.player >= 0) taken |= 1u << p.player;
+            pad.player = freeSeatForController(taken);
+            if (pad.player >= 0) clearControllerActions(pad.player);
         }
         if (pad.player >= 0) setControllerActions(pad.player, actionsOf(state));
     }
@@ -110,6 +111,11 @@ EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
                         {duration : ms, strongMagnitude : strong, weakMagnitude : weak})
             .catch(function(){});
 });
+
+void setRumble(bool on) { rumbleOn = on; }
+
+// Waiting pads look for a seat at every pump.
+void reassignControllers() {}
 
 void rumblePlayer(int player, Rumble kind) {
     if (!rumbleOn) return;

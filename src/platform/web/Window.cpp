@@ -142,6 +142,7 @@ void Window::setClientSize(int width, int height) {
 }
 
 // A page has no border, cursor capture or minimised state of its own.
+void Window::setScale(int) {}
 void Window::setPopupStyle(bool) {}
 void Window::setMouseCapture(bool) {}
 void Window::minimize() {}
