@@ -8,6 +8,7 @@
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
+#include "platform/KeyBindings.h"
 #include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PlayerInput.h"
@@ -411,6 +412,13 @@ void Application::settingsChanged() {
     appliedSettings_ = settings_;
     std::string error;
     if (!platform::saveSettings(settings_, error)) warn(error);
+}
+
+void Application::controlsChanged() {
+    const std::string path =
+        options_.controlsFile.empty() ? platform::defaultControlsPath() : options_.controlsFile;
+    std::string error;
+    if (!path.empty() && !platform::writeControls(path, platform::bindings(), error)) warn(error);
 }
 
 void Application::windowProc(const platform::Event& event) {

@@ -95,6 +95,7 @@ public:
     }
     platform::Settings& settings() override { return settings_; }
     void settingsChanged() override;
+    void controlsChanged() override;
     void setEscapeOwner(GameObject* owner) override { escapeOwner_ = owner; }
     GameObject* escapeOwner() const override { return escapeOwner_; }
     void quitGame() override { quit(); }

@@ -89,9 +89,9 @@ void applySettingsText(std::string_view text, std::string_view name, Settings& s
         const auto eq = line.find('=');
         // A bad value leaves the setting as it was: parse into a copy.
         Settings changed = s;
-        std::string problem = eq == npos ? "expected 'name = value'"
-                                         : setOne(trim(line.substr(0, eq)),
-                                                  trim(line.substr(eq + 1)), changed);
+        std::string problem =
+            eq == npos ? "expected 'name = value'"
+                       : setOne(trim(line.substr(0, eq)), trim(line.substr(eq + 1)), changed);
         if (problem.empty())
             s = changed;
         else

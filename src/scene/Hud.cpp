@@ -8,7 +8,6 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -68,12 +67,6 @@ void marker(Overlay& o, const Round& round, const View& view, int seat) {
 
 void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPanel); }
 
-bool anyController() {
-    for (int player = 0; player < platform::PlayerCount; ++player)
-        if (platform::playerHasController(player)) return true;
-    return false;
-}
-
 }  // namespace
 
 bool projectToScreen(const View& view, const Vector& world, float& x, float& y) {
@@ -108,7 +101,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             o.centredText(mid, 120, format(buffer, "%d", n), 8, kWhite);
             o.centredText(mid, 190, format(buffer, "FIRST TO %d POINTS WINS", rules.targetScore()),
                           2, kWhite);
-            o.centredText(mid, 210, "HEADBUTT THE OTHERS OFF THE STAGE   P PAUSES", 1, kWhite);
+            o.centredText(mid, 210, "HEADBUTT THE OTHERS OFF THE STAGE   ESCAPE OR P PAUSES", 1,
+                          kWhite);
             break;
         }
         case Round::Phase::Playing:
@@ -124,20 +118,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             const std::string_view name = kSeats[winner].name;
             o.centredText(mid, 52, format(buffer, "%.*s WINS!", int(name.size()), name.data()), 5,
                           kSeats[winner].colour);
-            // Blinks once a second once it is there.
-            if (round.prompting() && blinkShown(round.phaseTime()))
-                o.centredText(mid, 94, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2,
-                              kWhite);
             break;
         }
-    }
-
-    if (round.paused()) {
-        band(o, 118, 96);
-        o.centredText(mid, 132, "PAUSED", 5, kWhite);
-        o.centredText(mid, 184, "P RESUME   R RESTART   Q TITLE", 2, kWhite);
-        // The buttons that do the same on a controller, when one is there to press them.
-        if (anyController()) o.centredText(mid, 203, "START RESUME   BACK TITLE", 1, kWhite);
     }
 }
 

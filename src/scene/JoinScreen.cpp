@@ -40,7 +40,7 @@ bool JoinScreen::configure(const char* params) {
     for (int seat = 0; seat < 4; ++seat) {
         const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
         const auto name = [&](int action) {
-            return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
+            return shortKeyName(platform::keyLabelOfVk(keys[std::size_t(action)]));
         };
         Labels& l = labels_[std::size_t(seat)];
         l.move = fitSlotLine("MOVE", name(0) + " " + name(1) + " " + name(2), kLine);
@@ -62,17 +62,24 @@ void JoinScreen::sound(const std::string& name) const {
     if (!name.empty()) theApp->playEffect(name);
 }
 
+void JoinScreen::joinSeat(int seat, bool fromController) {
+    const unsigned bit = 1u << seat;
+    if (seat < 0 || seat >= 4 || (joined_ & bit)) return;
+    joined_ |= bit;
+    armed_ &= ~bit;
+    held_[std::size_t(seat)] = 0.0f;
+    if (!fromController) fromKeyboard_ |= bit;
+    sound(joinSound_);
+}
+
 void JoinScreen::update(float dt) {
     clock_ += dt;
-    keys_.sample(true);
+    input_.sample();
+    const MenuPresses& p = input_.presses();
     for (int seat = 0; seat < 4; ++seat) {
         const unsigned bit = 1u << seat;
         if (!(joined_ & bit)) {
-            if (!keys_.joinPressed(seat)) continue;
-            joined_ |= bit;
-            armed_ &= ~bit;
-            if (!platform::playerHasController(seat)) fromKeyboard_ |= bit;
-            sound(joinSound_);
+            if (p.butt & bit) joinSeat(seat, (p.padButt & bit) != 0);
             continue;
         }
         // Leaving takes a hold that starts after the key was let go once.
@@ -84,6 +91,7 @@ void JoinScreen::update(float dt) {
             held += dt;
             if (held >= kLeaveHold) {
                 joined_ &= ~bit;
+                theApp->roster().clearWins(seat);
                 fromKeyboard_ &= ~bit;
                 armed_ &= ~bit;
                 held = 0.0f;
@@ -92,7 +100,7 @@ void JoinScreen::update(float dt) {
         }
     }
     platform::holdKeyboardSeats(fromKeyboard_ & joined_);
-    if (joined_ != 0 && keys_.pressed(MenuKeys::Start)) {
+    if (joined_ != 0 && p.start) {
         theApp->roster().decide(joined_);
         sound(startSound_);
         theApp->runScriptSection("startup.txt", target_);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "scene/GameObject.h"
-#include "scene/MenuKeys.h"
+#include "scene/MenuInput.h"
 
 namespace tessary {
 
@@ -24,6 +24,12 @@ public:
     bool configure(const char* params) override;
 
     unsigned joined() const { return joined_; }
+    // What this update's presses were (the title's menu goes back a page on back).
+    const MenuPresses& presses() const { return input_.presses(); }
+    // A player joins (the title's menu chose Play with that player's headbutt key).
+    void joinSeat(int seat, bool fromController);
+    // Time on the title's other pages: the prompts blink as if the screen had been there.
+    void passTime(float dt) { clock_ += dt; }
     static constexpr float kLeaveHold = 1.0f;  // seconds a joined player holds to leave
 
 private:
@@ -34,7 +40,7 @@ private:
         std::string move, butt, join, joinOrPad;
     };
     std::array<Labels, 4> labels_;
-    MenuKeys keys_;
+    MenuInput input_;
     unsigned joined_ = 0;          // bit per seat
     unsigned fromKeyboard_ = 0;    // joined seats without a controller: controllers keep off
     std::array<float, 4> held_{};  // how long a joined player has held the key to leave

@@ -77,6 +77,8 @@ public:
     // keeps them; the renderer waits for the next start.
     virtual platform::Settings& settings() = 0;
     virtual void settingsChanged() = 0;
+    // The players' key bindings changed (platform/KeyBindings.h): written to the controls file.
+    virtual void controlsChanged() = 0;
     // With an owner the application leaves Escape to it (a round opens its pause, the title's
     // menu goes back a page); without one Escape leaves for the title, and the title quits.
     virtual void setEscapeOwner(GameObject* owner) = 0;

@@ -80,8 +80,9 @@ TEST_F(Controls, ABadControllerLineInTheInputStopsBeforeStarting) {
     EXPECT_NE(err.find("pads.txt:2: unknown button or axis 'trigger'"), std::string::npos) << err;
 }
 
-// Pixels of a screenshot's row band [top, bottom) brighter than the pause panel: its text.
-int lightPixels(const fs::path& png, int top, int bottom) {
+// Pixels of a screenshot's band of rows [top, bottom) and columns [left, right) brighter than
+// the pause panel: its text.
+int lightPixels(const fs::path& png, int top, int bottom, int left, int right) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
@@ -89,8 +90,12 @@ int lightPixels(const fs::path& png, int top, int bottom) {
     std::vector<unsigned char> grey(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return -1;
     const auto width = std::ptrdiff_t(image.width);
-    return int(std::count_if(grey.begin() + top * width, grey.begin() + bottom * width,
-                             [](unsigned char v) { return v > 160; }));
+    int light = 0;
+    for (std::ptrdiff_t y = top; y < bottom; ++y)
+        light +=
+            int(std::count_if(grey.begin() + y * width + left, grey.begin() + y * width + right,
+                              [](unsigned char v) { return v > 160; }));
+    return light;
 }
 
 // A round paused from a controller says which of its buttons resume and leave; paused from the
@@ -115,9 +120,11 @@ TEST_F(Controls, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
                 (dir / "input.txt").string() + " --screenshot " + (dir / "shot.png").string()),
             0)
             << err;
-        // The keys' line (184 to 200) and the buttons' line below it (203 to 211).
-        EXPECT_GT(lightPixels(dir / "shot.png", 184, 200), 100) << c.name << ": not paused";
-        const int hint = lightPixels(dir / "shot.png", 203, 211);
+        // Inside the pause's panel (x 140 to 500): its title (84 to 112) and the buttons' line
+        // under its menu (230 to 244).
+        EXPECT_GT(lightPixels(dir / "shot.png", 84, 112, 140, 500), 100)
+            << c.name << ": not paused";
+        const int hint = lightPixels(dir / "shot.png", 230, 244, 140, 500);
         if (c.hint)
             EXPECT_GT(hint, 50) << c.name;
         else

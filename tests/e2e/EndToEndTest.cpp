@@ -193,7 +193,7 @@ TEST_F(EndToEnd, EscapeLeavesTheGameForTheTitleAndTheTitleForGood) {
 }
 
 TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
-    writeFile(dir / "keys.txt", "0 space down\n3 return down\n");
+    writeFile(dir / "keys.txt", "0 space down\n3 f1 down\n");
     const Outcome run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;

@@ -133,4 +133,8 @@ std::string keyNameOfVk(int vk) {
     return {};
 }
 
+// The page is told key places (KeyboardEvent.code) only; their labels would need an
+// asynchronous question to the browser.
+std::string keyLabelOfVk(int vk) { return keyNameOfVk(vk); }
+
 }  // namespace tessary::platform

@@ -14,7 +14,7 @@ constexpr const char* kKey = "tessary.settings";
 EM_JS(int, tessary_storage_length, (const char* key), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(key));
-        return text === null ? -1 : lengthBytesUTF8(text);
+        return text == = null ? -1 : lengthBytesUTF8(text);
     } catch (e) {
         return -1;
     }

@@ -143,6 +143,21 @@ void Window::setClientSize(int width, int height) {
 
 // A page has no border, cursor capture or minimised state of its own.
 void Window::setScale(int) {}
+
+// The page's stage goes full screen the way its own button does; a browser allows that only
+// in answer to a key or click, which the options screen's change is.
+void Window::setFullscreen(bool on) {
+    EM_ASM(
+        {
+            var stage = document.getElementById("stage") || Module.canvas;
+            if ($0 && !document.fullscreenElement && stage.requestFullscreen)
+                stage.requestFullscreen().catch(function(){});
+            if (!$0 && document.fullscreenElement && document.exitFullscreen)
+                document.exitFullscreen().catch(function(){});
+        },
+        on);
+    fullscreen_ = on;
+}
 void Window::setPopupStyle(bool) {}
 void Window::setMouseCapture(bool) {}
 void Window::minimize() {}
