@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (!prepareLaunch(argc, argv, setting, launch, status)) return status;
 
     app = new Application(launch.options);
-    app->adoptControls(std::move(launch.controls));
+    app->adoptInput(std::move(launch.input));
     app->adoptSettings(launch.settings);
     if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", launch.window)) {
         delete app;

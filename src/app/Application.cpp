@@ -9,12 +9,10 @@
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
 #include "platform/KeyBindings.h"
-#include "platform/Keyboard.h"
 #include "platform/Mixer.h"
 #include "platform/PlayerInput.h"
 #include "platform/PngWriter.h"
 #include "platform/Window.h"
-#include "platform/VirtualPads.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -65,7 +63,13 @@ Application::~Application() {
     hub_.reset();
     renderer_ = nullptr;
     soundDevice_ = nullptr;
+    if (window()) window()->setInput(nullptr);
     if (theApp == this) theApp = nullptr;
+}
+
+void Application::adoptInput(std::unique_ptr<platform::Input> input) {
+    input_ = std::move(input);
+    if (window()) window()->setInput(input_.get());
 }
 
 void Application::writeScreenshot() {
@@ -81,6 +85,7 @@ void Application::writeScreenshot() {
 }
 
 bool Application::startUp() {
+    if (window()) window()->setInput(input_.get());
     registerGameClasses();
     // The archives come first: without a scene to show, the window never shows. One clear
     // line says why, also in a message box: the player may never see standard error.
@@ -181,11 +186,10 @@ std::vector<std::string> Application::registerArchives() {
 
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
-    platform::applyScriptedKeys(framesRun_);
-    platform::applyScriptedPads(framesRun_);
+    input_->applyScript(framesRun_);
     // Escape leaves the game for the title, and the title for the desktop, unless an object
     // of the scene takes it.
-    if (!escapeOwner_ && (platform::keyState(platform::VK_ESCAPE) & 0x0001)) {
+    if (!escapeOwner_ && (input_->keyState(platform::VK_ESCAPE) & 0x0001)) {
         if (onTitle_)
             quit();
         else
@@ -399,7 +403,7 @@ void Application::settingsChanged() {
         currentStream_->setVolume(musicLoudness());
     if (hub_ && now.effectsVolume != was.effectsVolume)
         hub_->setEffectsVolume(platform::volumeOf(now.effectsVolume));
-    if (now.rumble != was.rumble) platform::setRumble(now.rumble);
+    if (now.rumble != was.rumble) input_->controllers().setRumble(now.rumble);
     if (platform::Window* w = window()) {
         using F = platform::Settings::Filter;
         if (now.filter != was.filter)
@@ -418,7 +422,7 @@ void Application::controlsChanged() {
     const std::string path =
         options_.controlsFile.empty() ? platform::defaultControlsPath() : options_.controlsFile;
     std::string error;
-    if (!path.empty() && !platform::writeControls(path, platform::bindings(), error)) warn(error);
+    if (!path.empty() && !platform::writeControls(path, input_->bindings(), error)) warn(error);
 }
 
 void Application::windowProc(const platform::Event& event) {

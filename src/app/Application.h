@@ -1,10 +1,10 @@
 #pragma once
-#include "app/Controls.h"
 #include "app/FramePacer.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/PacingStats.h"
 #include "base/math/Vector.h"
+#include "platform/Input.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
 
@@ -87,8 +87,10 @@ public:
     Roster& roster() override { return roster_; }
     void setCharacterWatcher(CharacterWatcher* watcher) override { characterWatcher_ = watcher; }
     CharacterWatcher* characterWatcher() const override { return characterWatcher_; }
-    // The players' controls started for this run, ended with the application.
-    void adoptControls(ControlsSession controls) { controls_ = std::move(controls); }
+    // The players' input of this run (keys, bindings, controllers, script), ended with the
+    // application. A fresh one until the entry point hands over the one it started.
+    platform::Input& input() override { return *input_; }
+    void adoptInput(std::unique_ptr<platform::Input> input);
     // The kept settings of this run (app/Launch.h), for the options screen.
     void adoptSettings(const platform::Settings& settings) {
         settings_ = appliedSettings_ = settings;
@@ -132,7 +134,8 @@ private:
     // The music's loudness: the scene's (quieter in the pause) times the player's volume.
     int musicLoudness() const;
 
-    ControlsSession controls_;  // first made, last ended
+    // First made, last ended.
+    std::unique_ptr<platform::Input> input_ = std::make_unique<platform::Input>();
     Options options_;
     RenderDevice* renderer_ = nullptr;
     std::string rendererChoice_;

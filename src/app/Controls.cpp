@@ -1,14 +1,10 @@
 #include "app/Controls.h"
 
 #include "files/Stream.h"
-#include "platform/Controllers.h"
-#include "platform/KeyBindings.h"
-#include "platform/VirtualPads.h"
 
 namespace tessary {
 
-ControlsResult startControls(const Options& options, std::string& message,
-                             ControlsSession& session) {
+ControlsResult startControls(const Options& options, std::string& message, platform::Input& input) {
     const bool named = !options.controlsFile.empty();
     const std::string controls = named ? options.controlsFile : platform::defaultControlsPath();
     if (options.writeControls) {
@@ -22,30 +18,26 @@ ControlsResult startControls(const Options& options, std::string& message,
         message = "wrote the default key bindings to " + controls;
         return ControlsResult::Done;
     }
-    if (!controls.empty() && !platform::loadControls(controls, named, message))
-        return ControlsResult::Error;
+    if (!controls.empty()) {
+        platform::Bindings bindings;
+        if (!platform::loadControls(controls, named, bindings, message))
+            return ControlsResult::Error;
+        input.setBindings(bindings);
+    }
 
     platform::ControllerSetup setup;
     setup.rumble = options.rumble;
     // Without a window that can have the focus SDL would drop every press.
-    setup.background = options.headless || platform::hasPadScript();
+    setup.background = options.headless || input.virtualPads().hasScript();
     // A scripted run plays the same whatever is plugged in.
-    setup.virtualOnly = platform::hasPadScript();
+    setup.virtualOnly = input.virtualPads().hasScript();
     const std::string& data = dataDirectory();
     setup.mappingFiles.push_back(data.empty() ? "gamecontrollerdb.txt"
                                               : data + "/gamecontrollerdb.txt");
     if (const std::string config = platform::configDirectory(); !config.empty())
         setup.mappingFiles.push_back(config + "/gamecontrollerdb.txt");
-    platform::startControllers(setup);
-    session.started_ = true;
+    input.controllers().start(setup);
     return ControlsResult::Run;
-}
-
-void ControlsSession::end() {
-    if (!started_) return;
-    started_ = false;
-    platform::resetVirtualPads();
-    platform::stopControllers();
 }
 
 }  // namespace tessary

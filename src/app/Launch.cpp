@@ -6,8 +6,8 @@
 #include "app/Controls.h"
 #include "app/DataFolders.h"
 #include "files/Stream.h"
+#include "platform/Input.h"
 #include "platform/Settings.h"
-#include "platform/Keyboard.h"
 
 namespace tessary {
 
@@ -61,13 +61,17 @@ bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& 
             launch.searched += (i == 0 ? "" : " or ") + data.searched[i];
     }
     setDataDirectory(options.dataDir);
-    if (!options.inputFile.empty() && !platform::loadInputScript(options.inputFile, error)) {
-        std::fprintf(stderr, "tessary: %s\n", error.c_str());
-        exitStatus = 2;
-        return false;
+    if (!options.inputFile.empty()) {
+        platform::InputScript script;
+        if (!platform::loadInputScript(options.inputFile, script, error)) {
+            std::fprintf(stderr, "tessary: %s\n", error.c_str());
+            exitStatus = 2;
+            return false;
+        }
+        launch.input->setScript(std::move(script));
     }
     platform::configureDrivers(options.headless);
-    switch (startControls(options, error, launch.controls)) {
+    switch (startControls(options, error, *launch.input)) {
         case ControlsResult::Done:
             std::printf("tessary: %s\n", error.c_str());
             return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/Controls.h"
@@ -19,8 +20,9 @@ struct LaunchSetting {
 struct Launch {
     Options options;
     platform::WindowConfig window;
-    std::string searched;         // where the data was looked for, named when no scene is found
-    ControlsSession controls;     // for the Application to own
+    std::string searched;  // where the data was looked for, named when no scene is found
+    // The players' input with its script and controls, for the Application to own.
+    std::unique_ptr<platform::Input> input = std::make_unique<platform::Input>();
     platform::Settings settings;  // as kept, before the command line (the options screen's)
 };
 
@@ -32,9 +34,8 @@ Options optionsWithSettings(const platform::Settings& settings);
 // loads the input script, selects the drivers, starts the players' controls and configures
 // the window. True when the game is to run; otherwise exitStatus is what the program ends
 // with (0 after --help, --version and --write-controls; 2 for options it cannot use, 1 for a
-// controls file it cannot read or write), having
-// said so on standard output or error. Once it returned true, launch.controls is handed to
-// the Application, which ends them.
+// controls file it cannot read or write), having said so on standard output or error. Once it
+// returned true, launch.input is handed to the Application, which ends it.
 bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& launch,
                    int& exitStatus);
 

@@ -1,13 +1,16 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/PlayerInput.h"
 
 namespace tessary::platform {
 
 // SDL's game controllers as the players' second input (the game reads them through
-// platform/PlayerInput.h). Controllers report their buttons and sticks as events; those are
+// platform/Input.h). Controllers report their buttons and sticks as events; those are
 // handled where the keyboard's are, in the window's event pump before a frame (and, for
-// scripted or test input, by pumpControllers), so a controller press reaches a player at the
+// scripted or test input, by Controllers::pump), so a controller press reaches a player at the
 // same point of the frame as a key press.
 
 struct ControllerSetup {
@@ -22,27 +25,46 @@ struct ControllerSetup {
     std::vector<std::string> mappingFiles;
 };
 
-// Starts SDL's game controller system. Controllers already plugged in are announced as
-// events and join at the next pump. False, with one warning, when SDL cannot start it; the
-// game then runs on the keys alone.
-bool startControllers(const ControllerSetup& setup);
-// Closes every controller and stops the system (also releases every player's actions).
-void stopControllers();
+class ControllerSlots;
 
-// Reads one mapping file; returns the number of mappings added.
-int loadControllerMappings(const std::string& path);
+// The platform's game controllers of one run, reporting what each player's holds to the slots.
+// Ending it closes every controller and stops the system.
+class Controllers {
+public:
+    explicit Controllers(ControllerSlots& slots);
+    ~Controllers();
+    Controllers(const Controllers&) = delete;
+    Controllers& operator=(const Controllers&) = delete;
 
-// Gives waiting controllers the seats that became free (platform/ControllerSlots.h).
-void reassignControllers();
+    // Starts SDL's game controller system. Controllers already plugged in are announced as
+    // events and join at the next pump. False, with one warning, when SDL cannot start it; the
+    // game then runs on the keys alone.
+    bool start(const ControllerSetup& setup);
+    // Closes every controller and stops the system (also releases every player's actions).
+    void stop();
 
-// Brings SDL's controller state up to date and handles the controller events it queued.
-void pumpControllers();
+    // Reads one mapping file; returns the number of mappings added.
+    int loadMappings(const std::string& path);
 
-// The actions the player's controller holds (see PlayerInput.h for the bits and the state).
-int controllerAction(int player, unsigned action);
-// Start of any player's controller for the space bar (0x20), Back for Escape (0x1B), with the
-// keyboard's held and pressed-since-the-last-query bits; 0 for every other key.
-int controllerKeyState(int vk);
+    // Brings SDL's controller state up to date and handles the controller events it queued.
+    void pump();
+
+    // Whether a controller drives the player now.
+    bool playerHasController(int player) const;
+    // A pulse on the player's controller, where it has rumble and rumble is on.
+    void rumble(int player, Rumble kind);
+    // Rumble on or off from now on (the options screen).
+    void setRumble(bool on);
+    // Gives waiting controllers the seats that became free (ControllerSlots::freeSeat).
+    void reassign();
+
+private:
+    // What the platform keeps of its controllers (platform/<platform>/Controllers.cpp).
+    struct State;
+    friend State& controllersState(Controllers& controllers);
+
+    std::unique_ptr<State> state_;
+};
 
 // The dead zone of the stick, a fraction of its full travel.
 inline constexpr float StickDeadZone = 0.35f;

@@ -13,8 +13,6 @@ namespace {
 constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
 constexpr std::size_t npos = std::string_view::npos;
 
-Bindings current = DefaultBindings;
-
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == npos) return {};
@@ -79,10 +77,6 @@ std::string parseLine(std::string_view line, Bindings& b) {
 
 }  // namespace
 
-const Bindings& bindings() { return current; }
-
-void setBindings(const Bindings& b) { current = b; }
-
 void applyControlsText(std::string_view text, std::string_view name, Bindings& b,
                        std::vector<std::string>& problems) {
     int lineNumber = 0;
@@ -128,25 +122,22 @@ std::string defaultControlsPath() {
     return dir.empty() ? dir : dir + "/controls.txt";
 }
 
-bool loadControls(const std::string& path, bool required, std::string& error) {
+bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error) {
+    b = DefaultBindings;
     std::string text;
     switch (readPlayerFile(path, text, error)) {
         case PlayerFileRead::Missing:
-            current = DefaultBindings;
             if (!required) return true;
             error = path + ": cannot open the controls file";
             return false;
         case PlayerFileRead::Failed:
-            current = DefaultBindings;
             return false;
         case PlayerFileRead::Read:
             break;
     }
-    Bindings b = DefaultBindings;
     std::vector<std::string> problems;
     applyControlsText(text, path, b, problems);
     warnProblems(problems, path);
-    current = b;
     return true;
 }
 

@@ -19,10 +19,6 @@ inline constexpr Bindings DefaultBindings{{
     {'I', 'J', 'L', 'K'},
 }};
 
-// The bindings the players use now; DefaultBindings until others are set.
-const Bindings& bindings();
-void setBindings(const Bindings& b);
-
 // Applies a controls text over b. One line per player,
 //   player N walk=KEY left=KEY right=KEY butt=KEY
 // with N 0 to 3 and SDL's key names (any case; "Up", "W", "Keypad 8", "Right Shift");
@@ -42,11 +38,11 @@ std::string defaultControlsPath();
 // empty when neither variable is set.
 std::string configDirectory();
 
-// Sets the bindings from a controls file (over the defaults), each bad line a warning (a few,
-// then how many more). A missing file gives the defaults, unless required (a file named on the
-// command line): then false, with error saying why. A folder, a file larger than a few KB or
-// one that cannot be read is always false.
-bool loadControls(const std::string& path, bool required, std::string& error);
+// Reads the bindings of a controls file into b (over the defaults), each bad line a warning (a
+// few, then how many more). A missing file gives the defaults, unless required (a file named on
+// the command line): then false, with error saying why. A folder, a file larger than a few KB
+// or one that cannot be read is always false.
+bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error);
 
 // Writes the default controls, or b, to path (files/PlayerFile.h: never half written, through
 // a link, only over a regular file). False, with error saying why, when it cannot be written.

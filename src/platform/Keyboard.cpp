@@ -1,6 +1,5 @@
 #include "platform/Keyboard.h"
 
-#include "platform/Controllers.h"
 #include "platform/KeyCodes.h"
 #include "platform/VirtualPads.h"
 
@@ -13,22 +12,6 @@
 
 namespace tessary::platform {
 namespace {
-
-struct KeySlot {
-    bool held = false;
-    bool tapped = false;
-};
-
-std::array<KeySlot, 256> keys;
-
-struct ScriptedKey {
-    std::uint64_t frame;
-    int vk;
-    bool down;
-};
-
-std::vector<ScriptedKey> script;  // sorted by frame, file order kept within a frame
-std::size_t nextScripted = 0;
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -52,28 +35,22 @@ std::vector<std::string_view> words(std::string_view line) {
 
 }  // namespace
 
-int keyState(int vk) {
-    if (vk < 0 || vk >= static_cast<int>(keys.size())) return 0;
-    KeySlot& k = keys[static_cast<std::size_t>(vk)];
+int Keyboard::keyState(int vk) {
+    if (vk < 0 || vk >= static_cast<int>(keys_.size())) return 0;
+    KeySlot& k = keys_[static_cast<std::size_t>(vk)];
     const int state = (k.held ? 0x8000 : 0) | (k.tapped ? 0x0001 : 0);
     k.tapped = false;
-    return state | controllerKeyState(vk);
+    return state;
 }
 
-void keyEvent(int vk, bool down) {
-    if (vk <= 0 || vk >= static_cast<int>(keys.size())) return;
-    KeySlot& k = keys[static_cast<std::size_t>(vk)];
+void Keyboard::keyEvent(int vk, bool down) {
+    if (vk <= 0 || vk >= static_cast<int>(keys_.size())) return;
+    KeySlot& k = keys_[static_cast<std::size_t>(vk)];
     if (down && !k.held) k.tapped = true;
     k.held = down;
 }
 
-void scancodeEvent(int scancode, bool down) { keyEvent(vkFromScancode(scancode), down); }
-
-void resetKeyboard() {
-    keys = {};
-    script.clear();
-    nextScripted = 0;
-}
+void Keyboard::scancodeEvent(int scancode, bool down) { keyEvent(vkFromScancode(scancode), down); }
 
 int keyCodeFromName(std::string_view name) {
     if (name == "space") return VK_SPACE;
@@ -89,7 +66,8 @@ int keyCodeFromName(std::string_view name) {
     return 0;
 }
 
-bool parseInputScript(std::string_view text, std::string_view name, std::string& error) {
+bool parseInputScript(std::string_view text, std::string_view name, InputScript& script,
+                      std::string& error) {
     std::vector<ScriptedKey> parsed;
     std::vector<PadEvent> padEvents;
     int lineNumber = 0;
@@ -126,13 +104,14 @@ bool parseInputScript(std::string_view text, std::string_view name, std::string&
     }
     std::stable_sort(parsed.begin(), parsed.end(),
                      [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
-    script = std::move(parsed);
-    nextScripted = 0;
-    setPadScript(std::move(padEvents));
+    std::stable_sort(padEvents.begin(), padEvents.end(),
+                     [](const PadEvent& a, const PadEvent& b) { return a.frame < b.frame; });
+    script.keys = std::move(parsed);
+    script.pads = std::move(padEvents);
     return true;
 }
 
-bool loadInputScript(const std::string& path, std::string& error) {
+bool loadInputScript(const std::string& path, InputScript& script, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";
@@ -140,14 +119,7 @@ bool loadInputScript(const std::string& path, std::string& error) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parseInputScript(text.str(), path, error);
-}
-
-void applyScriptedKeys(std::uint64_t frame) {
-    while (nextScripted < script.size() && script[nextScripted].frame <= frame) {
-        const ScriptedKey& k = script[nextScripted++];
-        keyEvent(k.vk, k.down);
-    }
+    return parseInputScript(text.str(), path, script, error);
 }
 
 }  // namespace tessary::platform

@@ -1,8 +1,9 @@
 #pragma once
 
-// What each of the four players does, from its bound keys and its game controller at once.
-// This is the one input query of game code (besides keyState for the shared keys); it hides
-// both the key bindings (platform/KeyBindings.h) and SDL's controllers (platform/Controllers.h).
+// What each of the four players does, from its bound keys and its game controller at once:
+// the players, their actions and the controller layout. Game code asks Input::playerAction
+// (platform/Input.h), which hides both the key bindings (platform/KeyBindings.h) and the
+// controllers (platform/Controllers.h).
 //
 // Players are numbered 0 to 3, the same number as a player object's "*keytype".
 //
@@ -13,10 +14,10 @@
 //   Start                           the space bar's role (start from the title)
 //   Back                            Escape's role
 // Start and Back also make keyState of the space bar (0x20) and of Escape (0x1B) read
-// non-zero (platform/Keyboard.h), so code that reads those keys needs nothing more.
+// non-zero (Input::keyState), so code that reads those keys needs nothing more.
 //
 // A controller that connects takes the lowest player number that has none and that no player
-// joined from the keyboard holds (platform/ControllerSlots.h); when it
+// joined from the keyboard holds (Input::holdKeyboardSeats); when it
 // disconnects its player holds nothing and the number is free again (a fifth controller,
 // waiting, takes it).
 
@@ -35,25 +36,8 @@ inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
 inline constexpr unsigned ActionDown = 0x40;
 inline constexpr unsigned ActionCancel = 0x80;
 
-// Like keyState: non-zero while the player holds the action (bit 0x8000) and also when it
-// began since the last query of the same player and action (bit 0x0001), so a press that
-// starts and ends between two frames is still seen once. The first four actions read the
-// player's bound keys and its controller; Start and Back only the controller, as the space
-// bar and Escape belong to no one player. Player numbers outside 0 to 3 read 0.
-int playerAction(int player, unsigned action);
-
-// Whether a controller drives the player now.
-bool playerHasController(int player);
-
-// A pulse on the player's controller, where it has rumble and rumble is on: Strong for the
-// player who is hit, Light for the one whose hit lands. Nothing for a player without one.
+// A pulse on a player's controller (Input::rumblePlayer): Strong for the player who is hit,
+// Light for the one whose hit lands.
 enum class Rumble { Strong, Light };
-void rumblePlayer(int player, Rumble kind);
-// Rumble on or off from now on (the options screen).
-void setRumble(bool on);
-
-// The seats players joined from the keyboard (a bit each): controllers that connect leave them
-// alone, and a waiting one takes a seat that was let go.
-void holdKeyboardSeats(unsigned mask);
 
 }  // namespace tessary::platform

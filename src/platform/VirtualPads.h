@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +14,6 @@ namespace tessary::platform {
 // a pad gets when it connects). Controllers must be started (platform/Controllers.h).
 
 inline constexpr int VirtualPadCount = 4;
-
-// Like a real controller, a virtual one only changes its state here; the game sees the
-// change when the events are read (the window's pump, or pumpControllers).
-
-// Plugs the pad in (nothing when it is in already); false, with a warning, when SDL cannot.
-bool connectVirtualPad(int pad);
-void disconnectVirtualPad(int pad);
-// A button (PadButton) goes down or up; an axis (PadAxis) moves to a fraction of its travel,
-// -1 to 1 (up and left are negative).
-void setVirtualPadButton(int pad, int button, bool down);
-void setVirtualPadAxis(int pad, int axis, float value);
 
 // SDL's numbers of the buttons and axes the game reads.
 enum PadButton {
@@ -51,7 +41,6 @@ struct PadRumble {
     std::uint16_t low = 0;
     std::uint16_t high = 0;
 };
-PadRumble virtualPadRumble(int pad);
 
 // One scripted controller event of an input script line:
 //   FRAME padN BUTTON down|up   BUTTON: a b x y start back dpup dpdown dpleft dpright (or
@@ -74,14 +63,43 @@ bool isPadWord(std::string_view word);
 bool parsePadEvent(const std::vector<std::string_view>& words, std::uint64_t frame, PadEvent& out,
                    std::string& reason);
 
-// The scripted pad events; replaces the ones before. Kept in frame order, file order within.
-void setPadScript(std::vector<PadEvent> events);
-bool hasPadScript();
-// Applies the scripted pad events of the frame and everything before it not yet applied, and
-// handles the controller events of each at once.
-void applyScriptedPads(std::uint64_t frame);
+class Controllers;
 
-// Unplugs every virtual pad, handles that, and forgets the script (tests).
-void resetVirtualPads();
+// The virtual pads of one run and their script; ending it unplugs every pad.
+class VirtualPads {
+public:
+    explicit VirtualPads(Controllers& controllers);
+    ~VirtualPads();
+    VirtualPads(const VirtualPads&) = delete;
+    VirtualPads& operator=(const VirtualPads&) = delete;
+
+    // Like a real controller, a virtual one only changes its state here; the game sees the
+    // change when the events are read (the window's pump, or Controllers::pump).
+
+    // Plugs the pad in (nothing when it is in already); false, with a warning, when SDL cannot.
+    bool connect(int pad);
+    void disconnect(int pad);
+    // A button (PadButton) goes down or up; an axis (PadAxis) moves to a fraction of its
+    // travel, -1 to 1 (up and left are negative).
+    void setButton(int pad, int button, bool down);
+    void setAxis(int pad, int axis, float value);
+    // The rumble asked of the pad so far.
+    PadRumble rumble(int pad) const;
+
+    // The scripted pad events, in frame order, file order within; replaces the ones before.
+    void setScript(std::vector<PadEvent> events);
+    bool hasScript() const;
+    // Applies the scripted pad events of the frame and everything before it not yet applied,
+    // and handles the controller events of each at once.
+    void applyScript(std::uint64_t frame);
+
+    // Unplugs every virtual pad, handles that, and forgets the script.
+    void reset();
+
+private:
+    // What the platform keeps of its virtual pads (platform/<platform>/VirtualPads.cpp).
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tessary::platform

@@ -35,11 +35,12 @@ struct Event {
     int button = 0;  // ButtonDown/Up: 0 left, 1 right
 };
 
+class Input;
+
 // The one top-level window of the game: resizable (never below the game's size), the picture
 // kept at its own shape with black bars, full screen on the desktop's mode by F11 or
-// Alt+Enter. Keyboard and game controller events are handed to their layers
-// (platform/Keyboard.h, platform/Controllers.h) while the window's events are read; the rest
-// come back as Events.
+// Alt+Enter. Keyboard and game controller events are handed to the players' input
+// (platform/Input.h) while the window's events are read; the rest come back as Events.
 class Window {
 public:
     // Creates the window hidden. With OpenGL when asked and the platform can (the hardware
@@ -74,6 +75,10 @@ public:
     // 0xAARRGGBB pixels, top row first.
     void setIcon(const std::uint32_t* pixels, int width, int height);
 
+    // Where key and controller events go from now on; null: nowhere.
+    void setInput(Input* input) { input_ = input; }
+    Input* input() const { return input_; }
+
     // True when an event waits; never blocks.
     bool eventPending();
     // Takes the next event, blocking until there is one.
@@ -101,6 +106,7 @@ private:
     void updateCursor();
 
     std::unique_ptr<State> state_;
+    Input* input_ = nullptr;
     bool openGL_;
     WindowConfig config_;
     int clientWidth_ = 0;

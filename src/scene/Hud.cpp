@@ -11,6 +11,7 @@
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
+#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 

@@ -5,9 +5,8 @@
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
-#include "platform/KeyBindings.h"
+#include "platform/Input.h"
 #include "platform/KeyCodes.h"
-#include "platform/PlayerInput.h"
 #include "render/Overlay.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
@@ -37,8 +36,10 @@ bool JoinScreen::configure(const char* params) {
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
     // Bound keys can have long names: each line is fitted inside its slot's frame.
     constexpr float kLine = kSlotW - 4;
+    const platform::Bindings& bindings =
+        theApp ? theApp->input().bindings() : platform::DefaultBindings;
     for (int seat = 0; seat < 4; ++seat) {
-        const platform::KeySet& keys = platform::bindings()[std::size_t(seat)];
+        const platform::KeySet& keys = bindings[std::size_t(seat)];
         const auto name = [&](int action) {
             return shortKeyName(platform::keyLabelOfVk(keys[std::size_t(action)]));
         };
@@ -53,7 +54,7 @@ bool JoinScreen::configure(const char* params) {
         for (int seat = 0; seat < 4; ++seat)
             if (theApp->roster().joined(seat)) joined_ |= 1u << seat;
     for (int seat = 0; seat < 4; ++seat)
-        if ((joined_ >> seat & 1) && !platform::playerHasController(seat))
+        if ((joined_ >> seat & 1) && !theApp->input().playerHasController(seat))
             fromKeyboard_ |= 1u << seat;
     return true;
 }
@@ -84,7 +85,7 @@ void JoinScreen::update(float dt) {
         }
         // Leaving takes a hold that starts after the key was let go once.
         float& held = held_[std::size_t(seat)];
-        if (!(platform::playerAction(seat, platform::ActionButt) & 0x8000)) {
+        if (!(theApp->input().playerAction(seat, platform::ActionButt) & 0x8000)) {
             armed_ |= bit;
             held = 0.0f;
         } else if (armed_ & bit) {
@@ -99,7 +100,7 @@ void JoinScreen::update(float dt) {
             }
         }
     }
-    platform::holdKeyboardSeats(fromKeyboard_ & joined_);
+    theApp->input().holdKeyboardSeats(fromKeyboard_ & joined_);
     if (joined_ != 0 && p.start) {
         theApp->roster().decide(joined_);
         sound(startSound_);
@@ -117,7 +118,7 @@ void JoinScreen::draw(View& view, std::uint32_t) {
     // every player who joined holds one.
     bool anyPad = false, allPads = joined_ != 0;
     for (int seat = 0; seat < 4; ++seat) {
-        const bool pad = platform::playerHasController(seat);
+        const bool pad = theApp->input().playerHasController(seat);
         anyPad = anyPad || pad;
         if (joined_ >> seat & 1) allPads = allPads && pad;
     }
@@ -153,7 +154,8 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         } else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          platform::playerHasController(seat) ? l.joinOrPad : l.join, 1, kWhite);
+                          theApp->input().playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          kWhite);
     }
 }
 

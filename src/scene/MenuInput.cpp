@@ -2,10 +2,7 @@
 
 #include <array>
 
-#include "platform/Controllers.h"
-#include "platform/KeyBindings.h"
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 
 namespace tessary {
 
@@ -20,7 +17,7 @@ bool arrowOrShared(int vk) {
 }  // namespace
 
 bool MenuInput::padPressed(int seat, unsigned action) {
-    const int state = platform::controllerAction(seat, action);
+    const int state = theApp->input().controllerAction(seat, action);
     unsigned& held = padHeld_[std::size_t(seat)];
     const bool was = (held & action) != 0;
     held = (state & 0x8000) ? held | action : held & ~action;
@@ -29,6 +26,7 @@ bool MenuInput::padPressed(int seat, unsigned action) {
 
 void MenuInput::sample(bool seats) {
     using namespace platform;
+    Input& in = theApp->input();
     // Every key is asked once: asking clears its tap, and a player's key may also be a menu key.
     // A press is a tap, or a key held now that was not at the last sample: figures that still
     // stand in the scene (the winner's screen) read their keys too, and take the taps.
@@ -38,7 +36,7 @@ void MenuInput::sample(bool seats) {
         const auto i = std::size_t(vk);
         if (!asked[i]) {
             asked[i] = true;
-            const int state = keyState(vk);
+            const int state = in.keyState(vk);
             const bool held = (state & 0x8000) != 0;
             pressed[i] = (state & 0x0001) != 0 || (held && !keyHeld_[i]);
             keyHeld_[i] = held;
@@ -62,7 +60,7 @@ void MenuInput::sample(bool seats) {
         p.choose = ask(VK_RETURN) || p.start;
         p.back = ask(VK_BACK) || p.back;
         for (int seat = 0; seat < PlayerCount; ++seat) {
-            const KeySet& keys = bindings()[std::size_t(seat)];
+            const KeySet& keys = in.bindings()[std::size_t(seat)];
             // A player's keys that are arrows already act as arrows.
             const auto key = [&](int action) {
                 const int vk = keys[std::size_t(action)];
@@ -84,7 +82,7 @@ void MenuInput::sample(bool seats) {
         // A player's headbutt chooses, except red's Down arrow, which moves.
         const unsigned keyButt = p.butt & ~p.padButt;
         for (int seat = 0; seat < PlayerCount; ++seat)
-            if ((keyButt >> seat & 1) && !arrowOrShared(bindings()[std::size_t(seat)][3]))
+            if ((keyButt >> seat & 1) && !arrowOrShared(in.bindings()[std::size_t(seat)][3]))
                 p.choose = true;
         p.choose = p.choose || p.padButt != 0;
         p.mouse = theApp->takeMouse();

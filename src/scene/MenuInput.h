@@ -41,7 +41,7 @@ private:
 
     MenuPresses presses_;
     bool primed_ = false;
-    std::array<bool, 256> keyHeld_{};  // keys held at the last sample
+    std::array<bool, 256> keyHeld_{};    // keys held at the last sample
     std::array<unsigned, 4> padHeld_{};  // controller actions held at the last sample
 };
 

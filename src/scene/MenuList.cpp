@@ -27,7 +27,9 @@ void MenuList::select(int index) {
     if (!items_.empty()) selected_ = std::clamp(index, 0, int(items_.size()) - 1);
 }
 
-float MenuList::itemX(int i) const { return layout_ == Layout::Row ? x_ + float(i) * (w_ + gap_) : x_; }
+float MenuList::itemX(int i) const {
+    return layout_ == Layout::Row ? x_ + float(i) * (w_ + gap_) : x_;
+}
 
 float MenuList::itemY(int i) const {
     return layout_ == Layout::Column ? y_ + float(i) * (h_ + gap_) : y_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/Input.h"
 #include "platform/KeyBindings.h"
 #include "platform/KeyCodes.h"
 #include "platform/Keyboard.h"
@@ -43,7 +44,7 @@ std::string OptionsScreen::bindProblem(int seat, int action, int vk) {
     if (std::find(kMenuKeys.begin(), kMenuKeys.end(), vk) != kMenuKeys.end())
         return keyLabel(vk) + " STEERS THE MENUS";
     if (platform::keyNameOfVk(vk).empty()) return "THAT KEY CANNOT BE USED";
-    const platform::Bindings& b = platform::bindings();
+    const platform::Bindings& b = theApp->input().bindings();
     for (int s = 0; s < 4; ++s)
         for (int a = 0; a < 4; ++a)
             if (b[std::size_t(s)][std::size_t(a)] == vk && !(s == seat && a == action))
@@ -121,7 +122,7 @@ void OptionsScreen::changeOption(int row, int step) {
 }
 
 void OptionsScreen::refreshControls() {
-    const platform::KeySet& keys = platform::bindings()[std::size_t(seat_)];
+    const platform::KeySet& keys = theApp->input().bindings()[std::size_t(seat_)];
     auto& items = controls_.items();
     items.assign(7, {});
     items[0] = {"PLAYER", std::string(kSeats[std::size_t(seat_)].name)};
@@ -140,9 +141,9 @@ void OptionsScreen::controlsChoice(int row) {
         page_ = Page::Waiting;
         waited_ = 0.0f;
         // Whatever is down now is not the answer.
-        for (int vk = 1; vk < 256; ++vk) platform::keyState(vk);
+        for (int vk = 1; vk < 256; ++vk) theApp->input().keyState(vk);
     } else if (row == 5) {
-        platform::setBindings(platform::DefaultBindings);
+        theApp->input().setBindings(platform::DefaultBindings);
         theApp->controlsChanged();
         message_ = "EVERY PLAYER HAS THE DEFAULT KEYS";
         messageTime_ = 0.0f;
@@ -156,7 +157,7 @@ void OptionsScreen::controlsChoice(int row) {
 void OptionsScreen::waitForKey() {
     int pressed = 0;
     for (int vk = 1; vk < 256 && pressed == 0; ++vk)
-        if (platform::keyState(vk) & 0x0001) pressed = vk;
+        if (theApp->input().keyState(vk) & 0x0001) pressed = vk;
     if (pressed == 0) return;
     if (pressed == platform::VK_ESCAPE) {
         page_ = Page::Controls;
@@ -166,9 +167,9 @@ void OptionsScreen::waitForKey() {
     message_ = bindProblem(seat_, action_, pressed);
     messageTime_ = 0.0f;
     if (!message_.empty()) return;  // refused: still waiting
-    platform::Bindings b = platform::bindings();
+    platform::Bindings b = theApp->input().bindings();
     b[std::size_t(seat_)][std::size_t(action_)] = pressed;
-    platform::setBindings(b);
+    theApp->input().setBindings(b);
     theApp->controlsChanged();
     page_ = Page::Controls;
     input_.reset();
@@ -234,8 +235,8 @@ void OptionsScreen::update(float dt) {
                 input_.reset();
             } else if (out == MenuList::Outcome::Chosen) {
                 controlsChoice(row);
-            } else if (row == 0 && (out == MenuList::Outcome::Less ||
-                                    out == MenuList::Outcome::More)) {
+            } else if (row == 0 &&
+                       (out == MenuList::Outcome::Less || out == MenuList::Outcome::More)) {
                 seat_ = (seat_ + (out == MenuList::Outcome::More ? 1 : 3)) % 4;
                 refreshControls();
             }
@@ -264,8 +265,7 @@ void OptionsScreen::draw(Overlay& o) const {
                               "  (ESCAPE: KEEP IT)",
                           1, kWhite);
     }
-    if (!message_.empty())
-        o.centredText(mid, kTop + 9 * (kRowH + kGap) + 10, message_, 1, kGold);
+    if (!message_.empty()) o.centredText(mid, kTop + 9 * (kRowH + kGap) + 10, message_, 1, kGold);
 }
 
 }  // namespace tessary

@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "files/Scanner.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
 #include "scene/SceneHost.h"
 #include "scene/Seats.h"
 
@@ -48,14 +48,15 @@ void Player::selectKeySet(int keyType) {
 
 void Player::update(float dt) {
     keys_ = static_cast<std::uint16_t>((keys_ & 0xFF) << 8);
+    platform::Input& input = theApp->input();
     for (const std::uint16_t bit : ActionBits)
-        if (platform::playerAction(keyType_, bit) != 0) keys_ |= bit;
+        if (input.playerAction(keyType_, bit) != 0) keys_ |= bit;
     Character::update(dt);
 }
 
-void Player::struck() { platform::rumblePlayer(keyType_, platform::Rumble::Strong); }
+void Player::struck() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Strong); }
 
-void Player::strikeLanded() { platform::rumblePlayer(keyType_, platform::Rumble::Light); }
+void Player::strikeLanded() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Light); }
 
 void Player::control(float dt) {
     if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;

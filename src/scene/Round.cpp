@@ -7,6 +7,7 @@
 #include "files/Scanner.h"
 #include "render/Overlay.h"
 #include "scene/Hud.h"
+#include "platform/Input.h"
 #include "platform/PlayerInput.h"
 #include "scene/Player.h"
 
@@ -115,7 +116,7 @@ int Round::lostController() {
     int lost = -1;
     unsigned now = 0;
     for (int seat = 0; seat < 4; ++seat) {
-        if (!rules_.playing(seat) || !platform::playerHasController(seat)) continue;
+        if (!rules_.playing(seat) || !theApp->input().playerHasController(seat)) continue;
         now |= 1u << seat;
     }
     for (int seat = 0; seat < 4 && lost < 0; ++seat)
@@ -127,7 +128,7 @@ int Round::lostController() {
 void Round::update(float dt) {
     if (paused_) {
         // The lost controller is back: play on.
-        if (menu_.lostSeat() >= 0 && platform::playerHasController(menu_.lostSeat())) {
+        if (menu_.lostSeat() >= 0 && theApp->input().playerHasController(menu_.lostSeat())) {
             padSeats_ |= 1u << menu_.lostSeat();
             setPaused(false);
             return;

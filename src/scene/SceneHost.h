@@ -10,6 +10,9 @@
 #include "scene/Seats.h"
 
 namespace tessary {
+namespace platform {
+class Input;
+}
 
 class CharacterWatcher;
 class Model;
@@ -66,6 +69,8 @@ public:
     virtual void setPauseKeeper(GameObject* keeper) = 0;
     virtual GameObject* pauseKeeper() const = 0;
 
+    // The players' keys, bindings and controllers, for this run.
+    virtual platform::Input& input() = 0;
     // The key sets that joined, for this run.
     virtual Roster& roster() = 0;
     // Who hears of the characters' knock-outs and strikes (the round); null: nobody.

@@ -1,6 +1,7 @@
 #include "scene/TitleMenu.h"
 
 #include "files/Scanner.h"
+#include "platform/Input.h"
 #include "platform/KeyBindings.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlayerInput.h"
@@ -49,9 +50,9 @@ bool TitleMenu::configure(const char* params) {
     // In a row where the join screen's slots stand.
     main_.place(MenuList::Layout::Row, 82, 304, 112, 26, 6);
     for (int seat = 0; seat < 4; ++seat) {
-        const platform::KeySet& k = platform::bindings()[std::size_t(seat)];
-        keys_[std::size_t(seat)] = "WALK " + upperLabel(k[0]) + "  TURN " + upperLabel(k[1]) +
-                                   " " + upperLabel(k[2]) + "  HEADBUTT " + upperLabel(k[3]);
+        const platform::KeySet& k = theApp->input().bindings()[std::size_t(seat)];
+        keys_[std::size_t(seat)] = "WALK " + upperLabel(k[0]) + "  TURN " + upperLabel(k[1]) + " " +
+                                   upperLabel(k[2]) + "  HEADBUTT " + upperLabel(k[3]);
     }
     if (theApp->roster().decided()) page_ = Page::Join;
     return true;
@@ -185,7 +186,8 @@ void TitleMenu::draw(View& view, std::uint32_t flags) {
     switch (page_) {
         case Page::Main: {
             bool pad = false;
-            for (int seat = 0; seat < 4; ++seat) pad = pad || platform::playerHasController(seat);
+            for (int seat = 0; seat < 4; ++seat)
+                pad = pad || theApp->input().playerHasController(seat);
             if (blinkShown(clock_))
                 o.centredText(kMid, 277,
                               pad ? "PRESS YOUR HEADBUTT KEY OR A TO PLAY"

@@ -1,4 +1,4 @@
-#include "Probe.h"
+#include "support/Probe.h"
 #include "app/Application.h"
 #include "render/RenderDevice.h"
 
@@ -224,13 +224,36 @@ TEST_F(ApplicationTest, RosterAndCharacterWatcherEndWithTheRun) {
     EXPECT_EQ(next.characterWatcher(), nullptr);
 }
 
+// So do the players' keys, bindings and controllers: ending the run unplugs its virtual pads.
+TEST_F(ApplicationTest, InputEndsWithTheRun) {
+    platform::Bindings swapped = platform::DefaultBindings;
+    std::swap(swapped[0], swapped[1]);
+    {
+        Application first;
+        platform::Input& input = first.input();
+        input.keyboard().keyEvent('W', true);
+        input.setBindings(swapped);
+        ASSERT_TRUE(input.controllers().start({.background = true, .virtualOnly = true}));
+        ASSERT_TRUE(input.virtualPads().connect(0));
+        input.controllers().pump();
+        EXPECT_TRUE(input.playerHasController(0));
+    }
+    Application next;
+    platform::Input& input = next.input();
+    EXPECT_EQ(input.keyState('W'), 0);
+    EXPECT_EQ(input.bindings(), platform::DefaultBindings);
+    ASSERT_TRUE(input.controllers().start({.background = true, .virtualOnly = true}));
+    input.controllers().pump();
+    EXPECT_FALSE(input.playerHasController(0)) << "the first run's pad left with it";
+}
+
 }  // namespace
 }  // namespace tessary
 
 namespace tessary {
 namespace {
 
-TEST(ApplicationDevices, WindowlessSoftwareFrameIsClearedGrey) {
+TEST(ApplicationDevicesTest, WindowlessSoftwareFrameIsClearedGrey) {
     Options options;
     options.renderer = Options::Renderer::Soft;
     options.stepMs = 16;

@@ -12,7 +12,7 @@ CommandLineResult parse(std::vector<const char*> args, Options& options, std::st
     return parseCommandLine(static_cast<int>(args.size()), args.data(), options, error);
 }
 
-TEST(CommandLine, NoArgumentsIsTheGameAsDesigned) {
+TEST(CommandLineTest, NoArgumentsIsTheGameAsDesigned) {
     Options options;
     std::string error;
     ASSERT_EQ(parse({}, options, error), CommandLineResult::Run);
@@ -24,7 +24,7 @@ TEST(CommandLine, NoArgumentsIsTheGameAsDesigned) {
     EXPECT_EQ(options.threads, 1);
 }
 
-TEST(CommandLine, ReadsEveryOption) {
+TEST(CommandLineTest, ReadsEveryOption) {
     Options o;
     std::string error;
     ASSERT_EQ(
@@ -52,14 +52,14 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.renderer, Options::Renderer::GL);
 }
 
-TEST(CommandLine, HelpAndVersion) {
+TEST(CommandLineTest, HelpAndVersion) {
     Options o;
     std::string error;
     EXPECT_EQ(parse({"--frames", "3", "--help"}, o, error), CommandLineResult::Help);
     EXPECT_EQ(parse({"--version"}, o, error), CommandLineResult::Version);
 }
 
-TEST(CommandLine, ControlsOptions) {
+TEST(CommandLineTest, ControlsOptions) {
     Options o;
     std::string error;
     EXPECT_TRUE(o.rumble);
@@ -73,7 +73,7 @@ TEST(CommandLine, ControlsOptions) {
     EXPECT_EQ(parse({"--controls", ""}, o, error), CommandLineResult::Error);
 }
 
-TEST(CommandLine, BadOptionsSayWhatIsWrong) {
+TEST(CommandLineTest, BadOptionsSayWhatIsWrong) {
     const struct {
         std::vector<const char*> args;
         const char* mentions;

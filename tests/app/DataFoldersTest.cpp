@@ -1,4 +1,5 @@
 #include "app/DataFolders.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,15 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DataFolders : public ::testing::Test {
+class DataFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("tessary-datafolders-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     // "{root}" in a path stands for the temporary folder.
     std::string at(std::string path) const {
         for (auto pos = path.find("{root}"); pos != std::string::npos; pos = path.find("{root}"))
@@ -33,10 +27,10 @@ protected:
         std::ofstream(path) << "x";
     }
 
-    fs::path root;
+    test::TempFolder root;
 };
 
-TEST_F(DataFolders, EachLayoutFindsItsData) {
+TEST_F(DataFoldersTest, EachLayoutFindsItsData) {
     struct Layout {
         const char* name;
         std::vector<const char*> files;  // under the temporary folder
@@ -128,7 +122,7 @@ TEST_F(DataFolders, EachLayoutFindsItsData) {
     }
 }
 
-TEST_F(DataFolders, SearchOrderAndDefaults) {
+TEST_F(DataFoldersTest, SearchOrderAndDefaults) {
     struct Case {
         DataEnvironment env;
         const char* dataOption;
@@ -156,7 +150,7 @@ TEST_F(DataFolders, SearchOrderAndDefaults) {
     }
 }
 
-TEST_F(DataFolders, MessageNamesEveryFolderInOrder) {
+TEST_F(DataFoldersTest, MessageNamesEveryFolderInOrder) {
     const DataSearch search{"", {"/a", "/b/tessary", "/c/tessary"}};
     EXPECT_EQ(search.notFoundMessage(),
               "no game data (gfx.bin or startup.txt) in /a, /b/tessary or /c/tessary");

@@ -20,7 +20,7 @@ std::vector<std::uint32_t> displayGaps(std::size_t frames) {
     return gaps;
 }
 
-TEST(FramePacer, DisplayPacedFramesRunOneUpdateEachWhereTheClockAloneWouldJudder) {
+TEST(FramePacerTest, DisplayPacedFramesRunOneUpdateEachWhereTheClockAloneWouldJudder) {
     FramePacer clockOnly;
     const auto byClock = updatesFor(clockOnly, displayGaps(30));
     EXPECT_NE(byClock, std::vector<std::uint32_t>(30, 1));  // some frames 0, some 2
@@ -31,7 +31,7 @@ TEST(FramePacer, DisplayPacedFramesRunOneUpdateEachWhereTheClockAloneWouldJudder
     EXPECT_TRUE(paced.displayPaced());
 }
 
-TEST(FramePacer, DisplayPacedFramesStillKeepToTheClock) {
+TEST(FramePacerTest, DisplayPacedFramesStillKeepToTheClock) {
     // A 58.8 Hz display: 17 ms frames. The third of a millisecond each frame is short of is
     // paid back as one more update every 50 frames.
     FramePacer paced;
@@ -46,7 +46,7 @@ TEST(FramePacer, DisplayPacedFramesStillKeepToTheClock) {
     EXPECT_EQ(total, 102u);  // 1.7 s
 }
 
-TEST(FramePacer, ADisplayThatDoesNotWaitHandsPacingBackToTheClock) {
+TEST(FramePacerTest, ADisplayThatDoesNotWaitHandsPacingBackToTheClock) {
     FramePacer pacer;
     pacer.setDisplayPaced(true);
     updatesFor(pacer, std::vector<std::uint32_t>(9, 1));

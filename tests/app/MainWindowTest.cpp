@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST(MainWindow, FramesRunWhileActiveUntilQuit) {
+TEST(MainWindowTest, FramesRunWhileActiveUntilQuit) {
     platform::configureDrivers(true);
     CountingWindow w;
     EXPECT_EQ(w.run("test", {}), 0);
@@ -36,7 +36,7 @@ TEST(MainWindow, FramesRunWhileActiveUntilQuit) {
 }
 
 // The browser's way: one pump step per call, each running at most one frame.
-TEST(MainWindow, StepsRunOneFrameEachUntilQuit) {
+TEST(MainWindowTest, StepsRunOneFrameEachUntilQuit) {
     platform::configureDrivers(true);
     CountingWindow w;
     ASSERT_TRUE(w.start("test", {}));
@@ -57,7 +57,7 @@ TEST(MainWindow, StepsRunOneFrameEachUntilQuit) {
     EXPECT_FALSE(refused.start("test", {}));
 }
 
-TEST(MainWindow, FailedStartUpNeverPumps) {
+TEST(MainWindowTest, FailedStartUpNeverPumps) {
     platform::configureDrivers(true);
     CountingWindow w;
     w.startResult = false;
@@ -68,7 +68,7 @@ TEST(MainWindow, FailedStartUpNeverPumps) {
     EXPECT_EQ(bare.run("test", {}), -1);
 }
 
-TEST(MainWindow, ScaleSizesTheWindowNotTheClientArea) {
+TEST(MainWindowTest, ScaleSizesTheWindowNotTheClientArea) {
     platform::configureDrivers(true);
     CountingWindow w;
     w.stopAfter = 1;

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,25 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowIcon : public ::testing::Test {
+class StartupDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tessary-icon-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         resetArchives();
         resetFileWarnings();
         setDataDirectory(dir.string());
     }
-    void TearDown() override {
-        setDataDirectory("");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { setDataDirectory(""); }
     void writeIcon(const std::string& bytes) {
         std::ofstream(dir / "icon.bmp", std::ios::binary) << bytes;
     }
 
-    fs::path dir;
+    test::TempFolder dir;
 };
 
 // A BMP file with an info header of infoSize bytes (40; or 108, version 4, with the colour and
@@ -69,7 +64,7 @@ std::string twoByTwoBmp() {
                                  8));  // top: blue, white
 }
 
-TEST_F(WindowIcon, ComesFromTheDataTopRowFirstWithItsAlpha) {
+TEST_F(StartupDataTest, ComesFromTheDataTopRowFirstWithItsAlpha) {
     const struct {
         const char* what;
         std::string file;
@@ -98,7 +93,7 @@ TEST_F(WindowIcon, ComesFromTheDataTopRowFirstWithItsAlpha) {
     }
 }
 
-TEST_F(WindowIcon, AbsentIsSilentAndDamagedIsOneWarning) {
+TEST_F(StartupDataTest, AbsentIsSilentAndDamagedIsOneWarning) {
     std::vector<std::uint32_t> argb;
     int w = 0, h = 0;
     int warnings = warningCount();

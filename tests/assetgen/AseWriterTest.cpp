@@ -34,7 +34,7 @@ std::vector<ag::Quat> spinningTrack() {
     return track;
 }
 
-TEST(AseWriter, RelativeRotationSamplesRebuildEveryRotation) {
+TEST(AseWriterTest, RelativeRotationSamplesRebuildEveryRotation) {
     auto track = spinningTrack();
     auto rebuilt = ag::decodeRotationSamples(ag::encodeRotationSamples(track));
     ASSERT_EQ(rebuilt.size(), track.size());
@@ -44,7 +44,7 @@ TEST(AseWriter, RelativeRotationSamplesRebuildEveryRotation) {
     }
 }
 
-TEST(AseWriter, TheGamesReaderRebuildsTheSameTrack) {
+TEST(AseWriterTest, TheGamesReaderRebuildsTheSameTrack) {
     ag::AseSceneDesc scene;
     scene.lastFrame = 480;
     ag::AseNodeDesc node;
@@ -75,7 +75,7 @@ TEST(AseWriter, TheGamesReaderRebuildsTheSameTrack) {
     }
 }
 
-TEST(AseWriter, MeshCornersKeepTheirNormalsAndPhysiqueWeights) {
+TEST(AseWriterTest, MeshCornersKeepTheirNormalsAndPhysiqueWeights) {
     ag::AseSceneDesc scene;
     scene.materials.push_back({"m", "tex.bmp"});
     ag::AseNodeDesc node;

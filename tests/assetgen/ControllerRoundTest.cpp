@@ -1,12 +1,9 @@
 // Four controllers on the generated data: they connect and join on the title, the first one's
 // Start begins the round, and after the countdown every player walks by its controller alone.
-#include "Fixture.h"
+#include "support/GameData.h"
 
 #include "app/Application.h"
-#include "platform/Controllers.h"
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
-#include "platform/VirtualPads.h"
+#include "platform/Input.h"
 #include "scene/ClassRegistry.h"
 #include "scene/Player.h"
 
@@ -15,13 +12,11 @@
 namespace tessary {
 namespace {
 
-class ControllerRound : public test::GameDataTest {};
+class ControllerRoundTest : public test::GeneratedData {};
 
-TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
-    platform::resetKeyboard();
-    ASSERT_TRUE(
-        platform::startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+TEST_F(ControllerRoundTest, FourControllersStartTheGameAndWalkEveryPlayer) {
     std::string error;
+    platform::InputScript script;
     // Each joins with A on the title; after the round's countdown they walk.
     ASSERT_TRUE(
         platform::parseInputScript("1 pad0 connect\n1 pad1 connect\n1 pad2 connect\n"
@@ -31,7 +26,7 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
                                    "4 pad0 start down\n6 pad0 start up\n"
                                    "200 pad0 dpup down\n200 pad1 lefty -1\n"
                                    "200 pad2 dpup down\n200 pad3 lefty -0.9\n",
-                                   "pads.txt", error))
+                                   "pads.txt", script, error))
         << error;
     registerGameClasses();
     Options options;
@@ -40,6 +35,9 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
     options.stepMs = 16;
     {
         Application app(options);
+        ASSERT_TRUE(app.input().controllers().start(
+            {.rumble = true, .background = true, .virtualOnly = true}));
+        app.input().setScript(std::move(script));
         ASSERT_TRUE(app.createDevices());
         theApp = &app;
         app.runTitle();
@@ -49,7 +47,7 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
             auto* p = dynamic_cast<Player*>(o);
             if (!p) continue;
             ++players;
-            EXPECT_TRUE(platform::playerHasController(p->keyType()));
+            EXPECT_TRUE(app.input().playerHasController(p->keyType()));
             const Vector moved = p->position() - p->startPosition();
             // Every start lies 106 units from the middle; all walk towards it.
             EXPECT_GT(std::hypot(moved.x, moved.z), 20.0f) << "player " << p->keyType();
@@ -58,9 +56,6 @@ TEST_F(ControllerRound, FourControllersStartTheGameAndWalkEveryPlayer) {
         }
         EXPECT_EQ(players, 4);
     }
-    platform::resetVirtualPads();
-    platform::stopControllers();
-    platform::resetKeyboard();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The generated data read back through the game's own readers.
-#include "Fixture.h"
+#include "support/GameData.h"
 #include "assetgen/Music.h"
 #include "assetgen/Pack.h"
 #include "assetgen/Script.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace ag = assetgen;
 
-class GameData : public test::GameDataTest {
+class GameDataTest : public test::GeneratedData {
 protected:
     static std::vector<uint8_t> rawFile(const std::string& name) {
         std::ifstream in(std::string(TESSARY_BINARY_DIR) + "/" + name, std::ios::binary);
@@ -36,7 +36,7 @@ protected:
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-TEST_F(GameData, EveryFileOpensFromTheArchivesAsMade) {
+TEST_F(GameDataTest, EveryFileOpensFromTheArchivesAsMade) {
     ASSERT_TRUE(data->problem.empty()) << data->problem;
     for (const auto* files : {&data->gfx, &data->sfx})
         for (const auto& f : *files) {
@@ -48,7 +48,7 @@ TEST_F(GameData, EveryFileOpensFromTheArchivesAsMade) {
         }
 }
 
-TEST_F(GameData, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
+TEST_F(GameDataTest, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
     for (const char* archive : {"gfx.bin", "sfx.bin"}) {
         auto zip = rawFile(archive);
         ASSERT_GT(zip.size(), 22u) << archive;
@@ -81,7 +81,7 @@ TEST_F(GameData, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
 }
 
 // What the browser build reads (it has no zlib): every entry stored, the same bytes inside.
-TEST_F(GameData, StoredOnlyArchivesHoldEveryFileUncompressed) {
+TEST_F(GameDataTest, StoredOnlyArchivesHoldEveryFileUncompressed) {
     for (const auto* files : {&data->gfx, &data->sfx}) {
         Archive archive;
         ASSERT_TRUE(
@@ -99,7 +99,7 @@ TEST_F(GameData, StoredOnlyArchivesHoldEveryFileUncompressed) {
     }
 }
 
-TEST_F(GameData, TexturesDecodeWithinTheRenderersLimits) {
+TEST_F(GameDataTest, TexturesDecodeWithinTheRenderersLimits) {
     int bmp8 = 0, bmp24 = 0, jpeg = 0;
     for (const auto& f : data->gfx) {
         if (!f.name.ends_with(".bmp") && !f.name.ends_with(".jpg")) continue;
@@ -134,7 +134,7 @@ std::vector<std::string> sectionWords(const std::string& script, const std::stri
     return words;
 }
 
-TEST_F(GameData, PlayersStartOnTheArenaFacingItsCentre) {
+TEST_F(GameDataTest, PlayersStartOnTheArenaFacingItsCentre) {
     auto words = sectionWords(text("startup.txt"), "[ game ]");
     int players = 0;
     for (size_t i = 0; i + 2 < words.size(); ++i) {
@@ -156,7 +156,7 @@ TEST_F(GameData, PlayersStartOnTheArenaFacingItsCentre) {
     EXPECT_EQ(players, 4);
 }
 
-TEST_F(GameData, EveryFileTheScriptNamesExists) {
+TEST_F(GameDataTest, EveryFileTheScriptNamesExists) {
     std::string script = text("startup.txt");
     for (const char* section : {"[ title ]", "[ game ]"}) {
         auto words = sectionWords(script, section);
@@ -182,7 +182,7 @@ TEST_F(GameData, EveryFileTheScriptNamesExists) {
         << "the screen font, which the round and join screen load by default";
 }
 
-TEST_F(GameData, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {
+TEST_F(GameDataTest, GameMusicIsImaAdpcmThatDecodesCloseToTheComposition) {
     std::string wav = text("game.wav");
     ASSERT_GT(wav.size(), 60u);
     auto* p = reinterpret_cast<const uint8_t*>(wav.data());
@@ -235,12 +235,12 @@ void expectNoSilence(const ag::Loop& loop, const char* name) {
         }
 }
 
-TEST_F(GameData, BothLoopsSoundThroughout) {
+TEST_F(GameDataTest, BothLoopsSoundThroughout) {
     expectNoSilence(ag::composeTitleTheme(), "title");
     expectNoSilence(ag::composeGameTheme(), "game");
 }
 
-TEST_F(GameData, TitleMusicIsSixteenBitPcmOfTheRightLength) {
+TEST_F(GameDataTest, TitleMusicIsSixteenBitPcmOfTheRightLength) {
     std::string wav = text("title.wav");
     ASSERT_GT(wav.size(), 44u);
     auto* p = reinterpret_cast<const uint8_t*>(wav.data());

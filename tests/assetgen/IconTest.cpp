@@ -14,7 +14,7 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_
 
 bool dark(const ag::Rgba& p) { return p.r + p.g + p.b < 3 * 70; }
 
-TEST(Icon, FigureWithADarkOutlineOnTransparencyAtEverySize) {
+TEST(IconTest, FigureWithADarkOutlineOnTransparencyAtEverySize) {
     for (int size : {16, 32, 64, 128}) {
         SCOPED_TRACE(size);
         const ag::RgbaImage icon = ag::drawIcon(size);
@@ -45,7 +45,7 @@ TEST(Icon, FigureWithADarkOutlineOnTransparencyAtEverySize) {
     }
 }
 
-TEST(Icon, BmpKeepsAlphaAndTheGameReadsItsColours) {
+TEST(IconTest, BmpKeepsAlphaAndTheGameReadsItsColours) {
     const ag::RgbaImage icon = ag::drawIcon(64);
     const ag::Bytes bmp = ag::encodeBmp32(icon);
     ASSERT_EQ(bmp.size(), 14u + 108u + 64u * 64u * 4u);

@@ -1,5 +1,5 @@
 // Characters, stage and collision pieces read back through the model and bound readers.
-#include "Fixture.h"
+#include "support/GameData.h"
 #include "assetgen/Character.h"
 #include "assetgen/Script.h"
 
@@ -18,7 +18,7 @@ namespace tessary {
 namespace {
 
 namespace ag = assetgen;
-using ModelData = test::GameDataTest;
+using ModelDataTest = test::GeneratedData;
 
 // The names the game asks for, as code page 949 bytes.
 const char* const kMotions[7] = {
@@ -39,7 +39,7 @@ Bound loadBound(const char* file) {
 
 std::string characterFile(int i) { return "tess" + std::to_string(i + 1) + ".txt"; }
 
-TEST_F(ModelData, EveryAseSceneReads) {
+TEST_F(ModelDataTest, EveryAseSceneReads) {
     for (const auto& f : data->gfx) {
         if (!f.name.ends_with(".ase")) continue;
         AseScene scene;
@@ -52,7 +52,7 @@ TEST_F(ModelData, EveryAseSceneReads) {
     }
 }
 
-TEST_F(ModelData, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
+TEST_F(ModelDataTest, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
     for (int i = 0; i < ag::kCharacterCount; ++i) {
         Model model;
         ASSERT_EQ(model.load(characterFile(i).c_str(), nullptr), 0);
@@ -86,7 +86,7 @@ float maxDifference(const Matrix& a, const ag::Mat& b) {
     return d;
 }
 
-TEST_F(ModelData, SkeletonSampledByTheGameIsThePoseMeant) {
+TEST_F(ModelDataTest, SkeletonSampledByTheGameIsThePoseMeant) {
     for (int i = 0; i < ag::kCharacterCount; ++i) {
         Model model;
         ASSERT_EQ(model.load(characterFile(i).c_str(), nullptr), 0);
@@ -110,7 +110,7 @@ TEST_F(ModelData, SkeletonSampledByTheGameIsThePoseMeant) {
     }
 }
 
-TEST_F(ModelData, HeadbuttThrustsTheHeadForwardAlongMinusZ) {
+TEST_F(ModelDataTest, HeadbuttThrustsTheHeadForwardAlongMinusZ) {
     Model model;
     ASSERT_EQ(model.load(characterFile(0).c_str(), nullptr), 0);
     auto headAt = [&](const char* motion, float t) {
@@ -123,7 +123,7 @@ TEST_F(ModelData, HeadbuttThrustsTheHeadForwardAlongMinusZ) {
     EXPECT_LT(thrust.z, rest.z - 5) << "heading 0 faces -z";
 }
 
-TEST_F(ModelData, StageLoopsAnAnimatedPart) {
+TEST_F(ModelDataTest, StageLoopsAnAnimatedPart) {
     Model stage;
     ASSERT_EQ(stage.load("stage.ase", nullptr), 0);
     EXPECT_GT(stage.length, 1.0f);
@@ -146,7 +146,7 @@ TEST_F(ModelData, StageLoopsAnAnimatedPart) {
     EXPECT_LT(loop, 1e-3f) << "the timeline ends where it starts";
 }
 
-TEST_F(ModelData, CollisionPiecesAreConvexNodes) {
+TEST_F(ModelDataTest, CollisionPiecesAreConvexNodes) {
     AseScene scene;
     ASSERT_TRUE(scene.load("stagebound.ase"));
     Bound bound = loadBound("stagebound.ase");
@@ -178,7 +178,7 @@ TEST_F(ModelData, CollisionPiecesAreConvexNodes) {
     }
 }
 
-TEST_F(ModelData, ThePlayersLandOnTheArenaAndFallOffItsEdge) {
+TEST_F(ModelDataTest, ThePlayersLandOnTheArenaAndFallOffItsEdge) {
     Bound bound = loadBound("stagebound.ase");
     for (const ag::Vec3& p : ag::playerStarts()) {
         BoundPlane hit;

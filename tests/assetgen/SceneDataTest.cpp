@@ -1,5 +1,5 @@
 // The title and game sections of the generated script, run by the game's own classes.
-#include "Fixture.h"
+#include "support/GameData.h"
 
 #include "app/Application.h"
 #include "files/Scanner.h"
@@ -20,9 +20,9 @@
 namespace tessary {
 namespace {
 
-class SceneData : public test::GameDataTest {
+class SceneDataTest : public test::GeneratedData {
 protected:
-    SceneData() : app(softOptions()) {
+    SceneDataTest() : app(softOptions()) {
         registerGameClasses();
         EXPECT_TRUE(app.createDevices());
         theApp = &app;
@@ -47,7 +47,7 @@ protected:
     Application app;
 };
 
-TEST_F(SceneData, TitleShowsStageCharactersLogoAndSignAndTheMenu) {
+TEST_F(SceneDataTest, TitleShowsStageCharactersLogoAndSignAndTheMenu) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     app.updateScene(0.0f);
     EXPECT_EQ(objectsOf<Camera>().size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(SceneData, TitleShowsStageCharactersLogoAndSignAndTheMenu) {
     app.drawScene();  // every texture loads
 }
 
-TEST_F(SceneData, GameReplacesTheTitleWithFourPlayersOnTheArenaAndARound) {
+TEST_F(SceneDataTest, GameReplacesTheTitleWithFourPlayersOnTheArenaAndARound) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     app.updateScene(0.0f);
     ASSERT_TRUE(app.runScriptSection("startup.txt", "game"));
@@ -122,7 +122,7 @@ void expectSeenWithinDepthRange(Application& app, const char* section, int frame
     EXPECT_LT(farthest, 1000.0f) << section << " at frame " << frame;
 }
 
-TEST_F(SceneData, EverythingSeenLiesBetweenTheNearAndFarPlanes) {
+TEST_F(SceneDataTest, EverythingSeenLiesBetweenTheNearAndFarPlanes) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     // The title camera sways (periods of about 13 and 63 seconds): look all the way round.
     for (int frame = 0; frame <= 640; ++frame) {

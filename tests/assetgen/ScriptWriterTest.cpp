@@ -9,7 +9,7 @@ namespace {
 
 namespace ag = tessary::assetgen;
 
-TEST(ScriptWriter, FlagsTextsTheReaderWouldCutOrEnd) {
+TEST(ScriptWriterTest, FlagsTextsTheReaderWouldCutOrEnd) {
     EXPECT_EQ(ag::scriptProblem(ag::startupScript()), "");
     const std::string fits(ag::kMaxParamText, 'x');
     EXPECT_EQ(ag::scriptProblem("CreateObject ground \"" + fits + "\"\n"), "");
@@ -20,7 +20,7 @@ TEST(ScriptWriter, FlagsTextsTheReaderWouldCutOrEnd) {
     EXPECT_NE(ag::scriptProblem("CreateObject menu \"*target game\n"), "") << "unterminated";
 }
 
-TEST(ScriptWriter, HeadingsFaceTheCentreFromEveryQuarter) {
+TEST(ScriptWriterTest, HeadingsFaceTheCentreFromEveryQuarter) {
     struct Case {
         ag::Vec3 position;
         float degrees;

@@ -1,5 +1,5 @@
 // The music read back through the game's WAV reader, into a device that keeps what it gets.
-#include "Fixture.h"
+#include "support/GameData.h"
 #include "assetgen/Effects.h"
 #include "assetgen/Music.h"
 #include "assetgen/Wav.h"
@@ -38,7 +38,7 @@ public:
     int last = 0;
 };
 
-using SoundData = test::GameDataTest;
+using SoundDataTest = test::GeneratedData;
 
 std::vector<int16_t> wholeSound(const char* name, KeepingDevice& device,
                                 std::array<int, 3>& format) {
@@ -53,7 +53,7 @@ std::vector<int16_t> wholeSound(const char* name, KeepingDevice& device,
     return samples;
 }
 
-TEST_F(SoundData, GameMusicDecodesInTheGameAsComposed) {
+TEST_F(SoundDataTest, GameMusicDecodesInTheGameAsComposed) {
     KeepingDevice device;
     std::array<int, 3> format{};
     auto samples = wholeSound("game.wav", device, format);
@@ -70,7 +70,7 @@ TEST_F(SoundData, GameMusicDecodesInTheGameAsComposed) {
     EXPECT_EQ(samples.size(), ag::composeGameTheme().samples.size()) << "the loop keeps its length";
 }
 
-TEST_F(SoundData, TitleMusicIsTheCompositionItself) {
+TEST_F(SoundDataTest, TitleMusicIsTheCompositionItself) {
     KeepingDevice device;
     std::array<int, 3> format{};
     auto samples = wholeSound("title.wav", device, format);
@@ -78,7 +78,7 @@ TEST_F(SoundData, TitleMusicIsTheCompositionItself) {
     EXPECT_EQ(samples, ag::composeTitleTheme().samples);
 }
 
-TEST_F(SoundData, BothLoopsStreamFromTheArchive) {
+TEST_F(SoundDataTest, BothLoopsStreamFromTheArchive) {
     KeepingDevice device;
     for (const char* name : {"title.wav", "game.wav"}) {
         WavSound stream(&device);
@@ -88,7 +88,7 @@ TEST_F(SoundData, BothLoopsStreamFromTheArchive) {
     }
 }
 
-TEST_F(SoundData, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
+TEST_F(SoundDataTest, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
     const auto effects = ag::soundEffects();
     EXPECT_EQ(effects.size(), 10u);
     for (const ag::Effect& e : effects) {
@@ -98,7 +98,7 @@ TEST_F(SoundData, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
         for (int16_t v : e.samples) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 32767 / 4) << e.name << " is audible";
         EXPECT_LE(peak, 32767 * 6 / 10) << e.name << " leaves room for the music";
-        std::string wav = test::GameDataTest::text(e.name);
+        std::string wav = test::GeneratedData::text(e.name);
         ASSERT_GT(wav.size(), 44u) << e.name;
         EXPECT_EQ(wav.size() - 44, e.samples.size() * 2)
             << e.name << ": 16-bit mono PCM in sfx.bin";

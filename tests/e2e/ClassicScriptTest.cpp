@@ -1,10 +1,7 @@
 // A script that uses none of the round's classes and keys plays exactly as the game did
 // before them: the same last frame and the same sound, to the bit.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,35 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "support/Program.h"
+#include "support/Screenshot.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = tessary::test;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 unsigned long crc(const void* data, std::size_t size) {
     return crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(size));
 }
 
-TEST(ClassicScript, PlaysFrameForFrameAndSampleForSampleAsBefore) {
+TEST(ClassicScriptTest, PlaysFrameForFrameAndSampleForSampleAsBefore) {
     const fs::path fixture = fs::path(TESSARY_SOURCE_DIR) / "tests/e2e/classic";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tessary-classic-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder dir;
     fs::copy_file(fixture / "startup.txt", dir / "startup.txt");
     fs::create_symlink(fs::path(TESSARY_BINARY_DIR) / "gfx.bin", dir / "gfx.bin");
     fs::create_symlink(fs::path(TESSARY_BINARY_DIR) / "sfx.bin", dir / "sfx.bin");
-    const std::string command =
-        std::string(TESSARY_BINARY_DIR) +
-        "/tessary --headless --renderer soft --step 16 --frames 240 --data " + dir.string() +
-        " --input " + (fixture / "keys.txt").string() + " --screenshot " +
-        (dir / "shot.png").string() + " --record-audio " + (dir / "sound.wav").string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string args = "--headless --renderer soft --step 16 --frames 240 --data " +
+                             dir.string() + " --input " + (fixture / "keys.txt").string() +
+                             " --screenshot " + (dir / "shot.png").string() + " --record-audio " +
+                             (dir / "sound.wav").string();
+    const test::RunResult run = test::runProgram(args, dir);
+    ASSERT_EQ(run.status, 0) << args << "\n" << run.err;
 
     std::istringstream golden(readFile(fixture / "golden.txt"));
     unsigned long pixelsCrc = 0, audioCrc = 0;
@@ -55,15 +50,12 @@ TEST(ClassicScript, PlaysFrameForFrameAndSampleForSampleAsBefore) {
         if (key == "audio") words >> audioBytes >> std::hex >> audioCrc;
     }
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 360u);
-    EXPECT_EQ(crc(rgb.data(), rgb.size()), pixelsCrc) << "the last frame differs from before";
+    test::Picture shot;
+    ASSERT_TRUE(test::readPng(dir / "shot.png", shot));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 360);
+    EXPECT_EQ(crc(shot.pixels.data(), shot.pixels.size()), pixelsCrc)
+        << "the last frame differs from before";
 
     const std::string wav = readFile(dir / "sound.wav");
     const std::size_t data = wav.find("data");
@@ -71,7 +63,6 @@ TEST(ClassicScript, PlaysFrameForFrameAndSampleForSampleAsBefore) {
     const std::string samples = wav.substr(data + 8);
     EXPECT_EQ(samples.size(), audioBytes);
     EXPECT_EQ(crc(samples.data(), samples.size()), audioCrc) << "the sound differs from before";
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The controls of the real program: the key bindings file it writes and reads, and
 // controllers scripted in its input file.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,49 +10,43 @@
 #include <string>
 #include <vector>
 
+#include "support/Program.h"
+#include "support/Screenshot.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = tessary::test;
 
-std::string slurp(const fs::path& path) {
-    std::stringstream s;
-    s << std::ifstream(path, std::ios::binary).rdbuf();
-    return s.str();
-}
+using test::readFile;
 
-class Controls : public ::testing::Test {
+class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tessary-controls-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         // The bindings file and controller mappings are looked for here, not in the real home.
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program on the generated data; status, and what it printed.
     int run(const std::string& args) {
-        const std::string bin = TESSARY_BINARY_DIR;
-        const std::string command = bin + "/tessary --data " + bin + " " + args + " >" +
-                                    (dir / "out").string() + " 2>" + (dir / "err").string();
-        const int raw = std::system(command.c_str());
-        out = slurp(dir / "out");
-        err = slurp(dir / "err");
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const test::RunResult r =
+            test::runProgram("--data " + std::string(TESSARY_BINARY_DIR) + " " + args, dir);
+        out = r.out;
+        err = r.err;
+        return r.status;
     }
 
-    fs::path dir;
+    test::TempFolder dir;
     std::string out;
     std::string err;
 };
 
-TEST_F(Controls, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
+TEST_F(ControlsTest, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
     ASSERT_EQ(run("--write-controls"), 0) << err;
     const fs::path file = dir / "tessary" / "controls.txt";
     EXPECT_NE(out.find(file.string()), std::string::npos) << out;
-    const std::string text = slurp(file);
+    const std::string text = readFile(file);
     EXPECT_NE(text.find("player 3 walk=I left=J right=L butt=K\n"), std::string::npos) << text;
     const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 
@@ -69,12 +60,12 @@ TEST_F(Controls, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
                        ": unknown key name 'Nokey'; line ignored\n");
 }
 
-TEST_F(Controls, ANamedControlsFileMustExist) {
+TEST_F(ControlsTest, ANamedControlsFileMustExist) {
     EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 1);
     EXPECT_NE(err.find((dir / "none.txt").string()), std::string::npos) << err;
 }
 
-TEST_F(Controls, ABadControllerLineInTheInputStopsBeforeStarting) {
+TEST_F(ControlsTest, ABadControllerLineInTheInputStopsBeforeStarting) {
     std::ofstream(dir / "pads.txt") << "1 pad0 connect\n2 pad0 trigger down\n";
     EXPECT_EQ(run("--headless --frames 1 --input " + (dir / "pads.txt").string()), 2);
     EXPECT_NE(err.find("pads.txt:2: unknown button or axis 'trigger'"), std::string::npos) << err;
@@ -83,24 +74,19 @@ TEST_F(Controls, ABadControllerLineInTheInputStopsBeforeStarting) {
 // Pixels of a screenshot's band of rows [top, bottom) and columns [left, right) brighter than
 // the pause panel: its text.
 int lightPixels(const fs::path& png, int top, int bottom, int left, int right) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<unsigned char> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return -1;
-    const auto width = std::ptrdiff_t(image.width);
+    test::Picture grey;
+    if (!test::readPng(png, grey, true)) return -1;
     int light = 0;
-    for (std::ptrdiff_t y = top; y < bottom; ++y)
-        light +=
-            int(std::count_if(grey.begin() + y * width + left, grey.begin() + y * width + right,
-                              [](unsigned char v) { return v > 160; }));
+    for (int y = top; y < bottom; ++y)
+        light += int(std::count_if(grey.pixels.begin() + y * grey.width + left,
+                                   grey.pixels.begin() + y * grey.width + right,
+                                   [](unsigned char v) { return v > 160; }));
     return light;
 }
 
 // A round paused from a controller says which of its buttons resume and leave; paused from the
 // keyboard with no controller about, the line under the keys stays empty.
-TEST_F(Controls, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
+TEST_F(ControlsTest, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
     const std::string join = "7 down down\n8 down up\n10 space down\n11 space up\n";
     const struct {
         const char* name;
@@ -132,7 +118,7 @@ TEST_F(Controls, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
     }
 }
 
-TEST_F(Controls, HelpShowsTheControllerLayout) {
+TEST_F(ControlsTest, HelpShowsTheControllerLayout) {
     ASSERT_EQ(run("--help"), 0);
     for (const char* line : {"A, B or X                       headbutt", "--no-rumble",
                              "--write-controls", "FRAME padN connect|disconnect"})

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/Program.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = tessary::test;
 
 // A ZIP archive of stored entries.
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -61,41 +62,12 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
     return out;
 }
 
-void writeFile(const fs::path& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
+using test::readFile;
+using test::writeFile;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class EndToEnd : public ::testing::Test {
+class EndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tessary-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome tessary(const std::string& args) {
-        const std::string command = std::string(TESSARY_BINARY_DIR) + "/tessary " + args + " >" +
-                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out.txt"),
-                readFile(dir / "err.txt")};
-    }
+    test::RunResult tessary(const std::string& args) { return test::runProgram(args, dir); }
 
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
@@ -105,18 +77,18 @@ protected:
 
     fs::path data() const { return dir / "data"; }
 
-    fs::path dir;
+    test::TempFolder dir;
 };
 
 // Unknown class keywords are reported with the script's name, which shows which script ran.
 const std::string archivedScript = "[title ]\nCreateObject fromarchive \"*pos 0 0 0\"\n";
 const std::string looseScript = "[title ]\nCreateObject fromloose \"*pos 0 0 0\"\n";
 
-TEST_F(EndToEnd, RunsTenFramesFromTheArchivedScript) {
+TEST_F(EndToEndTest, RunsTenFramesFromTheArchivedScript) {
     fs::create_directories(data());
     writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
     writeFile(data() / "sfx.bin", storedZip({}));
-    const Outcome run = tessary("--headless --frames 10 --stats --data " + data().string());
+    const test::RunResult run = tessary("--headless --frames 10 --stats --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "fromarchive"), 1) << run.err;
     EXPECT_EQ(count(run.out, "frames 10,"), 1) << run.out;
@@ -124,29 +96,29 @@ TEST_F(EndToEnd, RunsTenFramesFromTheArchivedScript) {
     EXPECT_EQ(count(run.out, "renderer none"), 0) << run.out;
 }
 
-TEST_F(EndToEnd, LooseScriptOverridesTheArchivedOne) {
+TEST_F(EndToEndTest, LooseScriptOverridesTheArchivedOne) {
     fs::create_directories(data());
     writeFile(data() / "gfx.bin", storedZip({{"startup.txt", archivedScript}}));
     writeFile(data() / "sfx.bin", storedZip({}));
     writeFile(data() / "startup.txt", looseScript);
-    const Outcome run = tessary("--headless --frames 10 --data " + data().string());
+    const test::RunResult run = tessary("--headless --frames 10 --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "fromloose"), 1) << run.err;
     EXPECT_EQ(count(run.err, "fromarchive"), 0) << run.err;
 }
 
-TEST_F(EndToEnd, BadOptionIsAUsageError) {
-    const Outcome run = tessary("--bogus");
+TEST_F(EndToEndTest, BadOptionIsAUsageError) {
+    const test::RunResult run = tessary("--bogus");
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "\n"), 1) << run.err;
     EXPECT_EQ(count(run.err, "--bogus"), 1) << run.err;
     EXPECT_EQ(count(run.err, "--help"), 1) << run.err;
 }
 
-TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
+TEST_F(EndToEndTest, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
     fs::create_directories(data());
     writeFile(data() / "startup.txt", "[ title ]\n");
-    const Outcome run = tessary("--headless --frames 3 --data " + data().string());
+    const test::RunResult run = tessary("--headless --frames 3 --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, (data() / "gfx.bin").string()), 1) << run.err;
     EXPECT_EQ(count(run.err, (data() / "sfx.bin").string()), 1) << run.err;
@@ -154,7 +126,7 @@ TEST_F(EndToEnd, MissingArchivesAreNamedOnceEachAndTheRunGoesOn) {
 }
 
 // Without a scene there is nothing to show: one line naming the folder, status 1.
-TEST_F(EndToEnd, NothingToStartIsOneLineNamingTheFolder) {
+TEST_F(EndToEndTest, NothingToStartIsOneLineNamingTheFolder) {
     const struct {
         const char* name;
         const char* script;  // null: no startup.txt
@@ -168,7 +140,7 @@ TEST_F(EndToEnd, NothingToStartIsOneLineNamingTheFolder) {
         fs::remove_all(data());
         if (c.makeFolder) fs::create_directories(data());
         if (c.script) writeFile(data() / "startup.txt", c.script);
-        const Outcome run = tessary("--headless --frames 3 --data " + data().string());
+        const test::RunResult run = tessary("--headless --frames 3 --data " + data().string());
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(count(run.err, "\n"), 1) << c.name << ": " << run.err;
         EXPECT_EQ(count(run.err, data().string()), 1) << c.name << ": " << run.err;
@@ -177,33 +149,34 @@ TEST_F(EndToEnd, NothingToStartIsOneLineNamingTheFolder) {
 }
 
 // Escape in the game goes back to the title section; on the title it ends the run (status 0).
-TEST_F(EndToEnd, EscapeLeavesTheGameForTheTitleAndTheTitleForGood) {
+TEST_F(EndToEndTest, EscapeLeavesTheGameForTheTitleAndTheTitleForGood) {
     fs::create_directories(data());
     writeFile(data() / "startup.txt",
               "[ title ]\nCreateObject menu \"*target game\"\nCreateObject ontitle \"\"\n"
               "[ game ]\nResetObject\nCreateObject ingame \"\"\n");
     writeFile(dir / "keys.txt",
               "2 space down\n3 space up\n6 escape down\n7 escape up\n10 escape down\n");
-    const Outcome run = tessary("--headless --step 16 --frames 100 --stats --input " +
-                                (dir / "keys.txt").string() + " --data " + data().string());
+    const test::RunResult run = tessary("--headless --step 16 --frames 100 --stats --input " +
+                                        (dir / "keys.txt").string() + " --data " + data().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.err, "\"ontitle\""), 2) << run.err;
     EXPECT_EQ(count(run.err, "\"ingame\""), 1) << run.err;
     EXPECT_EQ(count(run.out, "frames 11,"), 1) << run.out;
 }
 
-TEST_F(EndToEnd, BadInputScriptStopsBeforeStarting) {
+TEST_F(EndToEndTest, BadInputScriptStopsBeforeStarting) {
     writeFile(dir / "keys.txt", "0 space down\n3 f1 down\n");
-    const Outcome run = tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
+    const test::RunResult run =
+        tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(count(run.err, "keys.txt:2:"), 1) << run.err;
 }
 
-TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
+TEST_F(EndToEndTest, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
     const fs::path png = dir / "shot.png";
     writeFile(dir / "startup.txt", "[ title ]\n");
-    const Outcome run = tessary("--headless --renderer soft --frames 3 --step 16 --data " +
-                                dir.string() + " --screenshot " + png.string());
+    const test::RunResult run = tessary("--headless --renderer soft --frames 3 --step 16 --data " +
+                                        dir.string() + " --screenshot " + png.string());
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string bytes = readFile(png);
     ASSERT_GE(bytes.size(), 24u);
@@ -219,10 +192,10 @@ TEST_F(EndToEnd, ScreenshotOfTheLastFrameIsAPngOfTheClientSize) {
 
 // The real data made by the build: the title, the space bar, then a player walking, on both
 // back-ends, without a single warning.
-TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
+TEST_F(EndToEndTest, RealDataPlaysFromTitleIntoTheGame) {
     writeFile(dir / "keys.txt", "5 space down\n6 space up\n10 up down\n");
     for (const char* renderer : {"soft", "gl"}) {
-        const Outcome run =
+        const test::RunResult run =
             tessary(std::string("--headless --step 16 --frames 30 --stats --renderer ") + renderer +
                     " --input " + (dir / "keys.txt").string() + " --data " + TESSARY_BINARY_DIR);
         EXPECT_EQ(run.status, 0) << renderer << ": " << run.err;
@@ -234,7 +207,7 @@ TEST_F(EndToEnd, RealDataPlaysFromTitleIntoTheGame) {
 
 // Drawing on two threads gives the very picture one thread draws: a round with all four
 // players moving, captured after the frame is done.
-TEST_F(EndToEnd, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
+TEST_F(EndToEndTest, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
     writeFile(dir / "keys.txt",
               "2 k down\n3 k up\n4 g down\n5 g up\n6 s down\n7 s up\n8 down down\n9 down up\n"
               "12 space down\n13 space up\n20 up down\n20 w down\n20 t down\n20 i down\n"
@@ -242,7 +215,7 @@ TEST_F(EndToEnd, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
     std::string shots[2];
     for (int threads : {1, 2}) {
         const fs::path png = dir / ("shot" + std::to_string(threads) + ".png");
-        const Outcome run =
+        const test::RunResult run =
             tessary("--headless --renderer soft --step 16 --frames 300 --threads " +
                     std::to_string(threads) + " --input " + (dir / "keys.txt").string() +
                     " --data " + TESSARY_BINARY_DIR + " --screenshot " + png.string());
@@ -255,9 +228,9 @@ TEST_F(EndToEnd, SoftRendererOnTwoThreadsDrawsTheSameFrame) {
 
 // --stats says which renderer the automatic choice took and why; a named renderer needs no
 // such line.
-TEST_F(EndToEnd, StatsSayWhichRendererAutoChoseAndWhy) {
-    Outcome run = tessary("--headless --step 16 --frames 2 --stats --data " +
-                          std::string(TESSARY_BINARY_DIR));
+TEST_F(EndToEndTest, StatsSayWhichRendererAutoChoseAndWhy) {
+    test::RunResult run = tessary("--headless --step 16 --frames 2 --stats --data " +
+                                  std::string(TESSARY_BINARY_DIR));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count(run.out, "\n"), 1) << run.out;
     const bool soft = count(run.out, ", auto chose soft: ") == 1;
@@ -270,8 +243,8 @@ TEST_F(EndToEnd, StatsSayWhichRendererAutoChoseAndWhy) {
     EXPECT_EQ(count(run.out, "auto chose"), 0) << run.out;
 }
 
-TEST_F(EndToEnd, HelpAndVersion) {
-    Outcome run = tessary("--help");
+TEST_F(EndToEndTest, HelpAndVersion) {
+    test::RunResult run = tessary("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.out, "--renderer auto|gl|soft"), 1);
     // The keys as the game has them: players numbered as in the bindings file, and the pause.

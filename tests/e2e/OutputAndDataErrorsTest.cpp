@@ -3,58 +3,38 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/Program.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = tessary::test;
 
-struct Result {
-    int status;
-    std::string err;
-};
-
-class DataErrors : public ::testing::Test {
+class OutputAndDataErrorsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tessary-errors-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void write(const std::string& name, const std::string& text) const {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-    Result tessary(const std::string& args) const {
-        const std::string command = std::string(TESSARY_BINARY_DIR) +
-                                    "/tessary --headless --renderer soft --frames 3 --step 16 " +
-                                    args + " >/dev/null 2>" + (dir / "err.txt").string();
-        const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "err.txt");
-        std::ostringstream err;
-        err << in.rdbuf();
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err.str()};
+    test::RunResult tessary(const std::string& args) const {
+        return test::runProgram("--headless --renderer soft --frames 3 --step 16 " + args, dir);
     }
 
-    fs::path dir;
+    test::TempFolder dir;
 };
 
-TEST_F(DataErrors, OutputsThatCannotBeWrittenEndTheRunWithStatusOne) {
+TEST_F(OutputAndDataErrorsTest, OutputsThatCannotBeWrittenEndTheRunWithStatusOne) {
     write("startup.txt", "[ title ]\n");
     for (const char* option : {"--record-audio", "--screenshot"}) {
         for (const std::string target : {"/dev/full", "/nonexistent/out"}) {
-            const Result run =
+            const test::RunResult run =
                 tessary(std::string(option) + " " + target + " --data " + dir.string());
             EXPECT_EQ(run.status, 1) << option << " " << target << ": " << run.err;
             // One line says so (beside the warnings of the missing archives, when it got that far).
@@ -68,7 +48,7 @@ TEST_F(DataErrors, OutputsThatCannotBeWrittenEndTheRunWithStatusOne) {
     }
 }
 
-TEST_F(DataErrors, ArchiveThatIsThereButUnusableSaysWhy) {
+TEST_F(OutputAndDataErrorsTest, ArchiveThatIsThereButUnusableSaysWhy) {
     write("startup.txt", "[ title ]\n");
     write("sfx.bin", "");
     struct Case {
@@ -91,7 +71,7 @@ TEST_F(DataErrors, ArchiveThatIsThereButUnusableSaysWhy) {
             fs::create_directories(dir / "gfx.bin");
         else
             write("gfx.bin", c.content);
-        const Result run = tessary("--data " + dir.string());
+        const test::RunResult run = tessary("--data " + dir.string());
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_NE(run.err.find("gfx.bin"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
@@ -100,7 +80,7 @@ TEST_F(DataErrors, ArchiveThatIsThereButUnusableSaysWhy) {
     }
 }
 
-TEST_F(DataErrors, ScriptNamesOutsideTheDataFolderAreRefusedOnceEach) {
+TEST_F(OutputAndDataErrorsTest, ScriptNamesOutsideTheDataFolderAreRefusedOnceEach) {
     write("startup.txt",
           "[ title ]\n"
           "CreateObject decoration \"*fname /etc/passwd\"\n"
@@ -108,7 +88,7 @@ TEST_F(DataErrors, ScriptNamesOutsideTheDataFolderAreRefusedOnceEach) {
           "CreateObject decoration \"*fname ../up.ase\"\n"
           "PlayStreamLoop /etc/music.wav\n"
           "PlayStream sub/../../music.wav\n");
-    const Result run = tessary("--data " + dir.string());
+    const test::RunResult run = tessary("--data " + dir.string());
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* name :
          {"/etc/passwd:", "../up.ase:", "/etc/music.wav:", "sub/../../music.wav:"}) {

@@ -1,7 +1,5 @@
 // The title music, recorded from the real program, is the music file as composed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,10 +13,13 @@
 
 #include "files/Archive.h"
 #include "files/Stream.h"
+#include "support/Program.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = tessary::test;
 
 struct Pcm {
     int rate = 0;
@@ -59,19 +60,15 @@ std::string readStream(tessary::Stream& stream) {
     return data;
 }
 
-TEST(RecordAudio, TitleRecordingFollowsTheTitleMusic) {
-    const fs::path out =
-        fs::temp_directory_path() / ("tessary-title-" + std::to_string(::getpid()) + ".wav");
-    const std::string command = std::string(TESSARY_BINARY_DIR) +
-                                "/tessary --headless --step 16 --frames 300 --record-audio " +
-                                out.string() + " --data " + TESSARY_BINARY_DIR + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(out, std::ios::binary);
-    std::ostringstream recorded;
-    recorded << in.rdbuf();
-    fs::remove(out);
-    const Pcm rec = parseWav(recorded.str());
+TEST(RecordAudioTest, TitleRecordingFollowsTheTitleMusic) {
+    const test::TempFolder dir;
+    const fs::path out = dir / "title.wav";
+    ASSERT_EQ(test::runProgram("--headless --step 16 --frames 300 --record-audio " + out.string() +
+                                   " --data " + TESSARY_BINARY_DIR,
+                               dir)
+                  .status,
+              0);
+    const Pcm rec = parseWav(test::readFile(out));
 
     ASSERT_TRUE(tessary::registerArchiveFile(std::string(TESSARY_BINARY_DIR) + "/sfx.bin"));
     auto source = tessary::openFile("title.wav");

@@ -4,7 +4,8 @@
 #include <random>
 #include <thread>
 
-#include "ZipWriter.h"
+#include "support/TempFolder.h"
+#include "support/ZipWriter.h"
 #include "base/Log.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
@@ -44,7 +45,7 @@ std::string pattern(std::size_t n) {
     return s;
 }
 
-TEST(Archive, OpensStoredAndDeflatedEntriesByLoweredName) {
+TEST(ArchiveTest, OpensStoredAndDeflatedEntriesByLoweredName) {
     const std::string big = pattern(100000);
     const ZipImage zip = makeZip({{"Startup.TXT", "title section"},
                                   {"models/man.ase", big, true},
@@ -76,7 +77,7 @@ TEST(Archive, OpensStoredAndDeflatedEntriesByLoweredName) {
     EXPECT_EQ(warningCount(), 0);
 }
 
-TEST(Archive, DataDescriptorEntriesReadTheirSizesFromTheDirectory) {
+TEST(ArchiveTest, DataDescriptorEntriesReadTheirSizesFromTheDirectory) {
     const std::string big = pattern(5000);
     ZipImage zip = makeZip(
         {{"stored.txt", "stored bytes"}, {"deflated.ase", big, true}, {"secret.txt", "hidden"}});
@@ -101,7 +102,7 @@ TEST(Archive, DataDescriptorEntriesReadTheirSizesFromTheDirectory) {
     EXPECT_EQ(err, "tessary: warning: test.bin:secret.txt: encrypted entries are not supported\n");
 }
 
-TEST(Archive, StoredEntriesReadAlternatelyKeepTheirOwnPositions) {
+TEST(ArchiveTest, StoredEntriesReadAlternatelyKeepTheirOwnPositions) {
     const std::string a = pattern(50000), b = pattern(70000).substr(3);
     auto archive = openBytes(makeZip({{"a", a}, {"b", b}}).bytes);
     ASSERT_NE(archive, nullptr);
@@ -121,7 +122,7 @@ TEST(Archive, StoredEntriesReadAlternatelyKeepTheirOwnPositions) {
     EXPECT_EQ(sa->readByte(), -1);
 }
 
-TEST(Archive, FindsTheEndRecordAcrossWindowsAndTheLastSignatureWins) {
+TEST(ArchiveTest, FindsTheEndRecordAcrossWindowsAndTheLastSignatureWins) {
     const auto empty = openBytes(makeZip({}).bytes);  // just the 22-byte end record
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->entryCount(), 0u);
@@ -135,7 +136,7 @@ TEST(Archive, FindsTheEndRecordAcrossWindowsAndTheLastSignatureWins) {
     EXPECT_EQ(warningCount(), 1);
 }
 
-TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
+TEST(ArchiveTest, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
     const ZipImage good =
         makeZip({{"stored.txt", pattern(3000)}, {"packed.txt", pattern(3000), true}});
     const std::size_t stored = good.headerOffsets[0], packed = good.headerOffsets[1];
@@ -207,7 +208,7 @@ TEST(Archive, DamageGivesOneWarningAndNoArchiveOrNoEntry) {
 }
 
 // Bytes changed at random anywhere: whatever still opens reads exactly its size, nothing more.
-TEST(Archive, RandomDamageNeverReadsOutOfBounds) {
+TEST(ArchiveTest, RandomDamageNeverReadsOutOfBounds) {
     const ZipImage good =
         makeZip({{"a.txt", pattern(2000)}, {"b.txt", pattern(3000), true}, {"c", ""}}, "note");
     std::mt19937 random(11);
@@ -231,8 +232,8 @@ TEST(Archive, RandomDamageNeverReadsOutOfBounds) {
     EXPECT_GT(opened, 0);
 }
 
-TEST(Archive, RegistersFilesAndArchivesInsideArchives) {
-    test::TempDir dir;
+TEST(ArchiveTest, RegistersFilesAndArchivesInsideArchives) {
+    test::TempFolder dir;
     resetArchives();
     setDataDirectory(dir.path().string());
     const std::string inner = makeZip({{"song.wav", "RIFF...."}, {"startup.txt", "inner"}}).bytes;
@@ -264,8 +265,8 @@ TEST(Archive, RegistersFilesAndArchivesInsideArchives) {
 
 // A worker reads a stored entry while this thread opens and reads other entries of the same
 // archive: every byte must come out right (run under TESSARY_TSAN to check for races too).
-TEST(Archive, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
-    test::TempDir dir;
+TEST(ArchiveTest, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
+    test::TempFolder dir;
     const std::string music = pattern(400000);
     std::vector<ZipEntry> entries{{"music.wav", music}};
     for (int i = 0; i < 20; ++i)

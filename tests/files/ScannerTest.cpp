@@ -23,7 +23,7 @@ std::vector<std::pair<std::string, int>> tokens(const char* text, int capacity =
     return out;
 }
 
-TEST(NextToken, SplitsWordsQuotesAndEscapes) {
+TEST(ScannerNextTokenTest, SplitsWordsQuotesAndEscapes) {
     using Words = std::vector<std::pair<std::string, int>>;
     struct Case {
         const char* text;
@@ -49,7 +49,7 @@ TEST(NextToken, SplitsWordsQuotesAndEscapes) {
     }
 }
 
-TEST(NextToken, CutsLongWordsToCapacityAndSkipsTheRest) {
+TEST(ScannerNextTokenTest, CutsLongWordsToCapacityAndSkipsTheRest) {
     EXPECT_EQ(tokens("abcdefgh next", 4),
               (std::vector<std::pair<std::string, int>>{{"abc", 9}, {"nex", 13}}));
     EXPECT_EQ(tokens("\"ab cd ef\" x", 6),
@@ -63,7 +63,7 @@ TEST(NextToken, CutsLongWordsToCapacityAndSkipsTheRest) {
     EXPECT_EQ(std::string(word), std::string(31, 'w'));
 }
 
-TEST(ReadParam, FindsTheKeyAndConvertsTheWordsAfterIt) {
+TEST(ScannerReadParamTest, FindsTheKeyAndConvertsTheWordsAfterIt) {
     struct Case {
         const char* text;
         const char* key;
@@ -94,7 +94,7 @@ TEST(ReadParam, FindsTheKeyAndConvertsTheWordsAfterIt) {
     }
 }
 
-TEST(ReadParam, ConvertsIntegersHexAndWords) {
+TEST(ScannerReadParamTest, ConvertsIntegersHexAndWords) {
     std::int32_t number = -1, hex = -1, notHex = 77;
     char name[8] = "unset";
     std::string full;
@@ -112,7 +112,7 @@ TEST(ReadParam, ConvertsIntegersHexAndWords) {
     EXPECT_EQ(number, 5);
 }
 
-TEST(Scan, ReadsWordsFromAStream) {
+TEST(ScannerTest, ReadsWordsFromAStream) {
     struct Case {
         std::string text;
         int count;
@@ -143,7 +143,7 @@ TEST(Scan, ReadsWordsFromAStream) {
     }
 }
 
-TEST(Scan, GivesTheEndingSeparatorBackAndCutsLongWords) {
+TEST(ScannerTest, GivesTheEndingSeparatorBackAndCutsLongWords) {
     const std::string text = "loadmodel man.ase\n" + std::string(1500, 'q') + " 12";
     MemoryStream s(text.data(), static_cast<std::int32_t>(text.size()));
     std::string word;

@@ -4,17 +4,18 @@
 
 #include <random>
 
-#include "ZipWriter.h"
+#include "support/TempFolder.h"
+#include "support/ZipWriter.h"
 #include "files/Archive.h"
 #include "files/Stream.h"
 
 namespace tessary {
 namespace {
 
-using test::TempDir;
+using test::TempFolder;
 using test::writeFile;
 
-TEST(Stream, ReadSeekAndReadByteAtTheEdges) {
+TEST(StreamTest, ReadSeekAndReadByteAtTheEdges) {
     const char bytes[] = "abcd";
     MemoryStream s(bytes, 4);
     struct Case {
@@ -56,7 +57,7 @@ protected:
     void seekRaw(std::int32_t) override { ++seeks; }
 };
 
-TEST(Stream, SeekToTheCurrentPositionLeavesTheSourceAlone) {
+TEST(StreamTest, SeekToTheCurrentPositionLeavesTheSourceAlone) {
     CountingStream s("0123456789", 10);
     s.seek(SeekStart, 0);
     s.seek(SeekCurrent, 0);
@@ -66,8 +67,8 @@ TEST(Stream, SeekToTheCurrentPositionLeavesTheSourceAlone) {
     EXPECT_EQ(s.seeks, 1);
 }
 
-TEST(FileStream, MatchesTheFileUnderEveryReadPattern) {
-    TempDir dir;
+TEST(StreamFileTest, MatchesTheFileUnderEveryReadPattern) {
+    TempFolder dir;
     std::string bytes(200000, '\0');
     std::mt19937 random(7);
     for (char& c : bytes) c = static_cast<char>(random());
@@ -95,8 +96,8 @@ TEST(FileStream, MatchesTheFileUnderEveryReadPattern) {
     setDataDirectory("");
 }
 
-TEST(FileStream, AFailedReadReadsNothingAndKeepsThePosition) {
-    TempDir dir;
+TEST(StreamFileTest, AFailedReadReadsNothingAndKeepsThePosition) {
+    TempFolder dir;
     const int fd = ::open(dir.path().c_str(), O_RDONLY);  // reading a directory fails
     ASSERT_GE(fd, 0);
     FileStream s(fd, 100);
@@ -107,8 +108,8 @@ TEST(FileStream, AFailedReadReadsNothingAndKeepsThePosition) {
     EXPECT_EQ(s.position(), 10);
 }
 
-TEST(OpenFile, LooseFilesResolveAgainstTheDataDirectoryThenTheArchives) {
-    TempDir dir;
+TEST(StreamOpenFileTest, LooseFilesResolveAgainstTheDataDirectoryThenTheArchives) {
+    TempFolder dir;
     resetArchives();
     writeFile(dir.path() / "gfx.bin",
               test::makeZip({{"startup.txt", "archived"}, {"only.txt", "in archive"}}).bytes);

@@ -49,7 +49,7 @@ const char* kScene = R"(*3DSMAX_ASCIIEXPORT 200
 
 }  // namespace
 
-TEST(AseScene, NodesAndKeysComeNewestFirst) {
+TEST(AseSceneTest, NodesAndKeysComeNewestFirst) {
     AseScene scene = parsed(kScene);
     ASSERT_EQ(scene.nodeCount(), 2);
     EXPECT_STREQ(scene.nodes[0].name, "second");
@@ -65,7 +65,7 @@ TEST(AseScene, NodesAndKeysComeNewestFirst) {
     EXPECT_FLOAT_EQ(scene.length, 2.0f);
 }
 
-TEST(AseScene, MaterialsMapsAndLevels) {
+TEST(AseSceneTest, MaterialsMapsAndLevels) {
     AseScene scene = parsed(R"(*MATERIAL_LIST {
     *MATERIAL_COUNT 2
     *MATERIAL 1 {
@@ -93,7 +93,7 @@ TEST(AseScene, MaterialsMapsAndLevels) {
     EXPECT_FALSE(scene.materials[0].map.has_value());
 }
 
-TEST(AseScene, MeshFacesNormalsAndTextureFaces) {
+TEST(AseSceneTest, MeshFacesNormalsAndTextureFaces) {
     AseScene scene = parsed(R"(*GEOMOBJECT {
     *NODE_NAME "box"
     *MESH {
@@ -147,7 +147,7 @@ TEST(AseScene, MeshFacesNormalsAndTextureFaces) {
     EXPECT_FLOAT_EQ(n.faceNormals[1][2], 1.0f);
 }
 
-TEST(AseScene, PhysiqueWeights) {
+TEST(AseSceneTest, PhysiqueWeights) {
     AseScene scene = parsed(R"(*GEOMOBJECT {
     *NODE_NAME "skin"
     *MESH {
@@ -176,7 +176,7 @@ TEST(AseScene, PhysiqueWeights) {
     EXPECT_FLOAT_EQ(n.vertices[3][2], 3.0f);
 }
 
-TEST(AseScene, RelativeRotationSamplesAccumulate) {
+TEST(AseSceneTest, RelativeRotationSamplesAccumulate) {
     AseScene scene = parsed(R"(*SCENE { *SCENE_FRAMESPEED 30 *SCENE_TICKSPERFRAME 160 }
 *HELPEROBJECT {
     *NODE_NAME "b"
@@ -198,7 +198,7 @@ TEST(AseScene, RelativeRotationSamplesAccumulate) {
     EXPECT_FLOAT_EQ(keys[2].angle, 0.5f);  // the first sample has nothing to be relative to
 }
 
-TEST(AseScene, DamagedInputWarnsOnceAndKeepsGoing) {
+TEST(AseSceneTest, DamagedInputWarnsOnceAndKeepsGoing) {
     const std::string longName(100, 'n');
     struct Case {
         const char* what;
@@ -250,7 +250,7 @@ std::string nestedMaterials(int depth) {
            "} *SUBMATERIAL 1 { *NUMSUBMTLS 1000000 " + inner + "} ";
 }
 
-TEST(AseScene, HostileCountsStayWithinTheBudget) {
+TEST(AseSceneTest, HostileCountsStayWithinTheBudget) {
     const std::string node =
         "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1000000 *MESH_NUMFACES 1000000 "
         "*MESH_NUMTVERTEX 1000000 *MESH_NUMTVFACES 1000000 *MESH_NORMALS { } } }\n";
@@ -288,7 +288,7 @@ TEST(AseScene, HostileCountsStayWithinTheBudget) {
     }
 }
 
-TEST(AseScene, WellFormedCountsAreKeptExactly) {
+TEST(AseSceneTest, WellFormedCountsAreKeptExactly) {
     AseScene scene = parsed(
         "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_NUMVERTEX 3 {\n"
         "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6\n*MESH_VERTEX 2 7 8 9\n}\n"
@@ -301,7 +301,7 @@ TEST(AseScene, WellFormedCountsAreKeptExactly) {
     EXPECT_EQ(scene.bytes, 3 * sizeof(AseTriple) + sizeof(AseFace) + sizeof(AseNode));
 }
 
-TEST(AseScene, LoadReadsAFileAndRefusesAMissingOne) {
+TEST(AseSceneTest, LoadReadsAFileAndRefusesAMissingOne) {
     std::string path = ::testing::TempDir() + "load_test.ase";
     std::ofstream(path) << kScene;
     AseScene scene;

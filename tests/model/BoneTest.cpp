@@ -18,7 +18,7 @@ void name(Bone& b, const char* text) { std::strncpy(b.name, text, sizeof b.name 
 
 }  // namespace
 
-TEST(Bone, TrackPaddingAndSampling) {
+TEST(BoneTest, TrackPaddingAndSampling) {
     Bone b;
     b.buildTracks(positionsNewestFirst({{0.1f, 0, 0, 0}, {0.5f, 4, 0, 0}}), {}, 1.0f);
     ASSERT_EQ(b.positionKeys.size(), 4u);
@@ -41,7 +41,7 @@ TEST(Bone, TrackPaddingAndSampling) {
     EXPECT_EQ(b.positionKeys[0].position, (Vector{1, 3, 2}));  // axis swap of the file's z-up
 }
 
-TEST(Bone, RotationTrackFromAxisAngle) {
+TEST(BoneTest, RotationTrackFromAxisAngle) {
     Bone b;
     b.buildTracks({}, {{0.0f, 0, 0, 1, 1.5707964f}}, 0.0f);
     ASSERT_EQ(b.rotationKeys.size(), 1u);
@@ -51,7 +51,7 @@ TEST(Bone, RotationTrackFromAxisAngle) {
     EXPECT_NEAR(q.w, 0.7071068f, 1e-6f);
 }
 
-TEST(Bone, BlendingTwiceAtHalfWeight) {
+TEST(BoneTest, BlendingTwiceAtHalfWeight) {
     Bone b;
     b.buildTracks(positionsNewestFirst({{0.0f, 2, 0, 0}}), {}, 0.0f);
     b.evaluate(0.0f, 0.5f);
@@ -62,7 +62,7 @@ TEST(Bone, BlendingTwiceAtHalfWeight) {
     EXPECT_FLOAT_EQ(b.local.m[3][0], 2.0f);
 }
 
-TEST(Bone, RotationReplacesScaledBind) {
+TEST(BoneTest, RotationReplacesScaledBind) {
     Bone b;
     b.local = Matrix::identity();
     for (int i = 0; i < 3; ++i) b.local.m[i][i] = 2.0f;
@@ -74,7 +74,7 @@ TEST(Bone, RotationReplacesScaledBind) {
     EXPECT_EQ(b.local.m[3][1], 9.0f);  // no position track: translation kept
 }
 
-TEST(Bone, CompositionFindingAndPruning) {
+TEST(BoneTest, CompositionFindingAndPruning) {
     Bone r, c, s, d;
     name(r, "r");
     name(c, "twin");

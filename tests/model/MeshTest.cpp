@@ -51,7 +51,7 @@ struct Skeleton {
 
 }  // namespace
 
-TEST(MeshBuild, SkeletonPartsAndEmptyNodesMakeNoMesh) {
+TEST(MeshTest, SkeletonPartsAndEmptyNodesMakeNoMesh) {
     Skeleton sk;
     for (const char* n : {"Bip01 Spine", "xbip", "HandBone01", "bone", "body"}) {
         AseNode node = quadNode(n);
@@ -61,7 +61,7 @@ TEST(MeshBuild, SkeletonPartsAndEmptyNodesMakeNoMesh) {
     }
 }
 
-TEST(MeshBuild, CornersNormalsAndTextureCoordinates) {
+TEST(MeshTest, CornersNormalsAndTextureCoordinates) {
     Skeleton sk;
     Mesh mesh;
     ASSERT_TRUE(mesh.build(quadNode("body"), {}, sk.root(), "m.ase"));
@@ -82,7 +82,7 @@ TEST(MeshBuild, CornersNormalsAndTextureCoordinates) {
     EXPECT_FLOAT_EQ(mesh.data->offsets[0].m[3][0], -10.0f);
 }
 
-TEST(MeshBuild, RigidAndBlendedInfluences) {
+TEST(MeshTest, RigidAndBlendedInfluences) {
     Skeleton sk;
     AseNode node = quadNode("body");
     node.skinWeights.resize(4);
@@ -109,7 +109,7 @@ TEST(MeshBuild, RigidAndBlendedInfluences) {
     EXPECT_EQ(mesh.data->influences[3], 2u);  // no weights: the node's own bone
 }
 
-TEST(MeshBuild, WeightNamingAMissingBoneBindsToTheNodesBone) {
+TEST(MeshTest, WeightNamingAMissingBoneBindsToTheNodesBone) {
     Skeleton sk;
     AseNode node = quadNode("body");
     node.skinWeights.resize(4);
@@ -122,7 +122,7 @@ TEST(MeshBuild, WeightNamingAMissingBoneBindsToTheNodesBone) {
     EXPECT_EQ(mesh.data->influences[1], 0u);
 }
 
-TEST(MeshBuild, FacesNamingMissingVerticesAreRefused) {
+TEST(MeshTest, FacesNamingMissingVerticesAreRefused) {
     Skeleton sk;
     AseNode node = quadNode("body");
     node.faces[1].c = 4;
@@ -132,7 +132,7 @@ TEST(MeshBuild, FacesNamingMissingVerticesAreRefused) {
     EXPECT_EQ(warningCount(), before + 1);
 }
 
-TEST(MeshBuild, GroupsByMaterialWithTextureNames) {
+TEST(MeshTest, GroupsByMaterialWithTextureNames) {
     Skeleton sk;
     std::vector<AseMaterial> materials(2);
     materials[1].subMaterials.resize(3);

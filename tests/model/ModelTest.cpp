@@ -7,10 +7,10 @@
 #include "base/Log.h"
 #include "render/View.h"
 #include "model/Model.h"
-#include "model_support.h"
+#include "support/Files.h"
 
 using namespace tessary;
-using namespace modeltest;
+using namespace tessary::test;
 
 namespace {
 
@@ -74,7 +74,7 @@ const char* kOneMesh = R"(*GEOMOBJECT {
 
 }  // namespace
 
-TEST(Model, SceneBuildOrderAxesAndParents) {
+TEST(ModelTest, SceneBuildOrderAxesAndParents) {
     TempFile ase("two_meshes.ase", kTwoMeshes);
     Model m;
     int before = warningCount();
@@ -103,7 +103,7 @@ TEST(Model, SceneBuildOrderAxesAndParents) {
     EXPECT_FLOAT_EQ(bip->local.m[3][0], 20.0f);
 }
 
-TEST(Model, Descriptions) {
+TEST(ModelTest, Descriptions) {
     // Names in descriptions are relative to the data folder.
     DataFolder data(::testing::TempDir());
     TempFile two("desc_two.ase", kTwoMeshes);
@@ -151,7 +151,7 @@ TEST(Model, Descriptions) {
     EXPECT_EQ(direct.meshes.size(), 1u);
 }
 
-TEST(Model, MotionTimesAreRelativeToTheirStart) {
+TEST(ModelTest, MotionTimesAreRelativeToTheirStart) {
     DataFolder data(::testing::TempDir());
     TempFile ase("motion.ase", kTwoMeshes);
     TempFile desc("motion.txt", "loadmodel motion.ase addmotion walk 10 40 end");
@@ -162,7 +162,7 @@ TEST(Model, MotionTimesAreRelativeToTheirStart) {
     EXPECT_NEAR(bip->local.m[3][0], 10.0f * 0.8333333f, 1e-4f);
 }
 
-TEST(Model, WithoutBonesPosesAndDrawsNothing) {
+TEST(ModelTest, WithoutBonesPosesAndDrawsNothing) {
     TempFile empty("empty.txt", "end");
     Model m;
     ASSERT_EQ(m.load(empty.path.c_str(), nullptr), 0);

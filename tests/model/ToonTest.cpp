@@ -56,7 +56,7 @@ bool near(const ScreenVertex& a, float x, float y) {
 
 }  // namespace
 
-TEST(Toon, TriangleSplitsAlongTheLightBoundary) {
+TEST(ToonTest, TriangleSplitsAlongTheLightBoundary) {
     Scene s;
     // Normals giving corner lights 1, -1, -1 against the toon light.
     const float k = 1.0f / dot(TOON_LIGHT, TOON_LIGHT);
@@ -103,7 +103,7 @@ TEST(Toon, TriangleSplitsAlongTheLightBoundary) {
     EXPECT_EQ(s.device.polygons.size(), 3u);
 }
 
-TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
+TEST(ToonTest, CubeWithSplitNormalsHas24OpenEdges) {
     Scene s;
     // Vertex i: x from bit 0, y from bit 1, z from bit 2, in view space in front of the camera.
     std::vector<Vector> positions;
@@ -143,7 +143,7 @@ TEST(Toon, CubeWithSplitNormalsHas24OpenEdges) {
     EXPECT_EQ(outlines, 24);
 }
 
-TEST(Toon, OutlineWidthPushesCornersAlongNormals) {
+TEST(ToonTest, OutlineWidthPushesCornersAlongNormals) {
     Scene s;
     std::shared_ptr<MeshData> d = dataOf({{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, {{0, 0, -1}},
                                          {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
@@ -154,7 +154,7 @@ TEST(Toon, OutlineWidthPushesCornersAlongNormals) {
     EXPECT_EQ(m.outlinePositions[1], (Vector{1, 0, 0.5f}));  // pushed by width / scale
 }
 
-TEST(MeshPrepare, InsideClaimIsCheckedAgainstThePose) {
+TEST(ToonMeshPrepareTest, InsideClaimIsCheckedAgainstThePose) {
     Scene s;
     Mesh m = meshOf(s.bone, {{0, -100, 2}, {-100, 100, 2}, {100, 100, 2}}, {{0, 0, -1}},
                     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2});
@@ -169,7 +169,7 @@ TEST(MeshPrepare, InsideClaimIsCheckedAgainstThePose) {
     for (const auto& v : s.device.polygons[0].vertices) EXPECT_LT(v.x, 640.0f);
 }
 
-TEST(Toon, OutlineLeavingTheViewOfAnInsideMeshIsClipped) {
+TEST(ToonTest, OutlineLeavingTheViewOfAnInsideMeshIsClipped) {
     Scene s;
     // Near the right edge (screen x 600 to 630), outlines pushed 80 units further right.
     Mesh m = meshOf(s.bone, {{600, -100, 2}, {560, 100, 2}, {620, 100, 2}}, {{1, 0, 0}},

@@ -1,10 +1,9 @@
 #include "platform/Controllers.h"
 
 #include "base/Log.h"
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
-#include "platform/VirtualPads.h"
+#include "platform/Input.h"
 #include "platform/Window.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,37 +18,37 @@ namespace {
 constexpr unsigned AllActions[] = {ActionWalk,  ActionTurnLeft, ActionTurnRight, ActionButt,
                                    ActionStart, ActionBack,     ActionDown,      ActionCancel};
 
-// The actions the player holds now (taps not counted).
-unsigned held(int player) {
-    unsigned out = 0;
-    for (unsigned a : AllActions)
-        if (playerAction(player, a) & 0x8000) out |= a;
-    return out;
-}
-
 class ControllersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetKeyboard();
-        ASSERT_TRUE(startControllers({.rumble = true, .background = true, .virtualOnly = true}));
+        ASSERT_TRUE(
+            input.controllers().start({.rumble = true, .background = true, .virtualOnly = true}));
     }
-    void TearDown() override {
-        resetVirtualPads();
-        stopControllers();
-        resetKeyboard();
-    }
-};
 
-// Applies one scripted controller line, "padN ...", as the frame loop does.
-void script(const std::string& line) {
-    std::string error;
-    ASSERT_TRUE(parseInputScript("0 " + line + "\n", "test", error)) << error;
-    applyScriptedPads(0);
-}
+    // The actions the player holds now (taps not counted).
+    unsigned held(int player) {
+        unsigned out = 0;
+        for (unsigned a : AllActions)
+            if (input.playerAction(player, a) & 0x8000) out |= a;
+        return out;
+    }
+
+    // Applies one scripted controller line, "padN ...", as the frame loop does.
+    void script(const std::string& line) {
+        std::string error;
+        InputScript parsed;
+        ASSERT_TRUE(parseInputScript("0 " + line + "\n", "test", parsed, error)) << error;
+        input.setScript(std::move(parsed));
+        input.applyScript(0);
+    }
+
+    Input input;
+    VirtualPads& pads = input.virtualPads();
+};
 
 TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
     script("pad0 connect");
-    ASSERT_TRUE(playerHasController(0));
+    ASSERT_TRUE(input.playerHasController(0));
     const struct {
         const char* press;
         const char* release;
@@ -84,82 +83,83 @@ TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
         EXPECT_EQ(held(0), c.actions) << c.press;
         EXPECT_EQ(held(1), 0u) << "another player's actions";
         // Start and Back also play the space bar's and Escape's roles.
-        EXPECT_EQ(keyState(VK_SPACE) != 0, c.actions == ActionStart) << c.press;
-        EXPECT_EQ(keyState(0x1B) != 0, c.actions == ActionBack) << c.press;
+        EXPECT_EQ(input.keyState(VK_SPACE) != 0, c.actions == ActionStart) << c.press;
+        EXPECT_EQ(input.keyState(0x1B) != 0, c.actions == ActionBack) << c.press;
         script(std::string("pad0 ") + c.release);
         EXPECT_EQ(held(0), 0u) << c.release;
     }
 }
 
 TEST_F(ControllersTest, APressBetweenTwoQueriesIsSeenOnceLikeAKeyTap) {
-    ASSERT_TRUE(connectVirtualPad(0));
+    ASSERT_TRUE(pads.connect(0));
     std::string error;
+    InputScript parsed;
     ASSERT_TRUE(parseInputScript("2 pad0 a down\n2 pad0 a up\n3 pad0 start down\n3 pad0 start up\n",
-                                 "pads.txt", error))
+                                 "pads.txt", parsed, error))
         << error;
-    applyScriptedKeys(2);
-    applyScriptedPads(2);
-    EXPECT_EQ(playerAction(0, ActionButt), 0x0001);
-    EXPECT_EQ(playerAction(0, ActionButt), 0);
-    applyScriptedPads(3);
-    EXPECT_EQ(keyState(VK_SPACE), 0x0001);  // the menu's key sees the tap
-    EXPECT_EQ(keyState(VK_SPACE), 0);
-    EXPECT_EQ(playerAction(0, ActionStart), 0x0001);  // and so does the player's own query
+    input.setScript(std::move(parsed));
+    input.applyScript(2);
+    EXPECT_EQ(input.playerAction(0, ActionButt), 0x0001);
+    EXPECT_EQ(input.playerAction(0, ActionButt), 0);
+    input.applyScript(3);
+    EXPECT_EQ(input.keyState(VK_SPACE), 0x0001);  // the menu's key sees the tap
+    EXPECT_EQ(input.keyState(VK_SPACE), 0);
+    EXPECT_EQ(input.playerAction(0, ActionStart), 0x0001);  // and so does the player's own query
 }
 
 TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleasesIt) {
-    ASSERT_TRUE(connectVirtualPad(0));
-    ASSERT_TRUE(connectVirtualPad(1));
-    ASSERT_TRUE(connectVirtualPad(2));
-    EXPECT_FALSE(playerHasController(0)) << "not before the events are read";
-    pumpControllers();
-    EXPECT_TRUE(playerHasController(0) && playerHasController(1) && playerHasController(2));
-    EXPECT_FALSE(playerHasController(3));
-    setVirtualPadButton(1, PadUp, true);
-    setVirtualPadButton(2, PadA, true);
-    pumpControllers();
+    ASSERT_TRUE(pads.connect(0));
+    ASSERT_TRUE(pads.connect(1));
+    ASSERT_TRUE(pads.connect(2));
+    EXPECT_FALSE(input.playerHasController(0)) << "not before the events are read";
+    input.controllers().pump();
+    EXPECT_TRUE(input.playerHasController(0) && input.playerHasController(1) &&
+                input.playerHasController(2));
+    EXPECT_FALSE(input.playerHasController(3));
+    pads.setButton(1, PadUp, true);
+    pads.setButton(2, PadA, true);
+    input.controllers().pump();
     EXPECT_EQ(held(1), ActionWalk);
     EXPECT_EQ(held(2), ActionButt);
 
-    disconnectVirtualPad(1);  // mid-walk
-    pumpControllers();
-    EXPECT_FALSE(playerHasController(1));
-    EXPECT_EQ(playerAction(1, ActionWalk), 0) << "nothing held, no press left over";
+    pads.disconnect(1);  // mid-walk
+    input.controllers().pump();
+    EXPECT_FALSE(input.playerHasController(1));
+    EXPECT_EQ(input.playerAction(1, ActionWalk), 0) << "nothing held, no press left over";
     EXPECT_EQ(held(2), ActionButt) << "the others keep theirs";
 
-    ASSERT_TRUE(connectVirtualPad(3));  // takes the freed number, not the next one
-    pumpControllers();
-    EXPECT_TRUE(playerHasController(1));
-    EXPECT_FALSE(playerHasController(3));
-    setVirtualPadAxis(3, PadLeftX, -1);
-    pumpControllers();
+    ASSERT_TRUE(pads.connect(3));  // takes the freed number, not the next one
+    input.controllers().pump();
+    EXPECT_TRUE(input.playerHasController(1));
+    EXPECT_FALSE(input.playerHasController(3));
+    pads.setAxis(3, PadLeftX, -1);
+    input.controllers().pump();
     EXPECT_EQ(held(1), ActionTurnLeft);
 
-    disconnectVirtualPad(0);
-    ASSERT_TRUE(connectVirtualPad(1));  // back again: player 0 is the lowest free one
-    pumpControllers();
-    EXPECT_TRUE(playerHasController(0));
+    pads.disconnect(0);
+    ASSERT_TRUE(pads.connect(1));  // back again: player 0 is the lowest free one
+    input.controllers().pump();
+    EXPECT_TRUE(input.playerHasController(0));
     EXPECT_EQ(held(0), 0u);
-    setVirtualPadButton(1, PadX, true);
-    pumpControllers();
+    pads.setButton(1, PadX, true);
+    input.controllers().pump();
     EXPECT_EQ(held(0), ActionButt);
 }
 
 // A controller that connects after a player joined from the keyboard leaves that seat alone;
 // with every seat held it waits, and takes the first one let go.
 TEST_F(ControllersTest, KeyboardPlayersKeepTheirSeats) {
-    holdKeyboardSeats(0b0001);
-    ASSERT_TRUE(connectVirtualPad(0));
-    pumpControllers();
-    EXPECT_FALSE(playerHasController(0)) << "red joined from the keyboard";
-    EXPECT_TRUE(playerHasController(1));
-    holdKeyboardSeats(0b1101);
-    ASSERT_TRUE(connectVirtualPad(1));
-    pumpControllers();
-    for (int seat : {0, 2, 3}) EXPECT_FALSE(playerHasController(seat)) << seat;
-    holdKeyboardSeats(0b0101);  // yellow left
-    EXPECT_TRUE(playerHasController(3)) << "the waiting controller takes the seat let go";
-    holdKeyboardSeats(0);
+    input.holdKeyboardSeats(0b0001);
+    ASSERT_TRUE(pads.connect(0));
+    input.controllers().pump();
+    EXPECT_FALSE(input.playerHasController(0)) << "red joined from the keyboard";
+    EXPECT_TRUE(input.playerHasController(1));
+    input.holdKeyboardSeats(0b1101);
+    ASSERT_TRUE(pads.connect(1));
+    input.controllers().pump();
+    for (int seat : {0, 2, 3}) EXPECT_FALSE(input.playerHasController(seat)) << seat;
+    input.holdKeyboardSeats(0b0101);  // yellow left
+    EXPECT_TRUE(input.playerHasController(3)) << "the waiting controller takes the seat let go";
 }
 
 // A real controller's events arrive through the window's event pump, not through a pump of
@@ -168,42 +168,44 @@ TEST_F(ControllersTest, TheWindowsEventPumpHandsControllerEventsOn) {
     std::string error;
     auto window = Window::create("pads", {.headless = true}, error);
     ASSERT_TRUE(window) << error;
+    window->setInput(&input);
     const auto pump = [&] {
         while (window->eventPending()) window->waitEvent();
     };
-    ASSERT_TRUE(connectVirtualPad(0));
+    ASSERT_TRUE(pads.connect(0));
     pump();
-    EXPECT_TRUE(playerHasController(0));
-    setVirtualPadButton(0, PadUp, true);
+    EXPECT_TRUE(input.playerHasController(0));
+    pads.setButton(0, PadUp, true);
     EXPECT_EQ(held(0), 0u) << "nothing before the pump";
     pump();
     EXPECT_EQ(held(0), ActionWalk);
-    disconnectVirtualPad(0);
+    pads.disconnect(0);
     pump();
-    EXPECT_FALSE(playerHasController(0));
+    EXPECT_FALSE(input.playerHasController(0));
     EXPECT_EQ(held(0), 0u);
 }
 
 TEST_F(ControllersTest, RumbleReachesThePlayersControllerUnlessTurnedOff) {
-    ASSERT_TRUE(connectVirtualPad(0));
-    ASSERT_TRUE(connectVirtualPad(1));
-    pumpControllers();
-    rumblePlayer(1, Rumble::Strong);
-    rumblePlayer(0, Rumble::Light);
-    rumblePlayer(3, Rumble::Strong);  // no controller: nothing
-    EXPECT_EQ(virtualPadRumble(1).requests, 1);
-    EXPECT_EQ(virtualPadRumble(1).low, 0xFFFF);
-    EXPECT_EQ(virtualPadRumble(0).requests, 1);
-    EXPECT_EQ(virtualPadRumble(0).low, 0);
-    EXPECT_GT(virtualPadRumble(0).high, 0);
+    ASSERT_TRUE(pads.connect(0));
+    ASSERT_TRUE(pads.connect(1));
+    input.controllers().pump();
+    input.rumblePlayer(1, Rumble::Strong);
+    input.rumblePlayer(0, Rumble::Light);
+    input.rumblePlayer(3, Rumble::Strong);  // no controller: nothing
+    EXPECT_EQ(pads.rumble(1).requests, 1);
+    EXPECT_EQ(pads.rumble(1).low, 0xFFFF);
+    EXPECT_EQ(pads.rumble(0).requests, 1);
+    EXPECT_EQ(pads.rumble(0).low, 0);
+    EXPECT_GT(pads.rumble(0).high, 0);
 
-    resetVirtualPads();
-    ASSERT_TRUE(startControllers({.rumble = false, .background = true, .virtualOnly = true}));
-    ASSERT_TRUE(connectVirtualPad(0));
-    pumpControllers();
-    ASSERT_TRUE(playerHasController(0));
-    rumblePlayer(0, Rumble::Strong);
-    EXPECT_EQ(virtualPadRumble(0).requests, 0);
+    pads.reset();
+    ASSERT_TRUE(
+        input.controllers().start({.rumble = false, .background = true, .virtualOnly = true}));
+    ASSERT_TRUE(pads.connect(0));
+    input.controllers().pump();
+    ASSERT_TRUE(input.playerHasController(0));
+    input.rumblePlayer(0, Rumble::Strong);
+    EXPECT_EQ(pads.rumble(0).requests, 0);
 }
 
 TEST_F(ControllersTest, ScriptedPadLinesAreCheckedLikeKeyLines) {
@@ -222,22 +224,24 @@ TEST_F(ControllersTest, ScriptedPadLinesAreCheckedLikeKeyLines) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseInputScript(c.text, "pads.txt", error)) << c.text;
+        InputScript parsed;
+        EXPECT_FALSE(parseInputScript(c.text, "pads.txt", parsed, error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
     std::string error;
+    InputScript parsed;
     EXPECT_TRUE(
         parseInputScript("0 pad3 connect\n1 pad3 lefty -0.5\n1 pad3 dpright down\n"
                          "2 pad3 disconnect\n",
-                         "pads.txt", error))
+                         "pads.txt", parsed, error))
         << error;
-    EXPECT_TRUE(hasPadScript());
+    EXPECT_EQ(parsed.pads.size(), 4u);
+    input.setScript(std::move(parsed));
+    EXPECT_TRUE(pads.hasScript());
 }
 
 TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tessary_mappings_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder dir;
     const std::string path = (dir / "gamecontrollerdb.txt").string();
     std::ofstream(path)
         << "# controllers\n"
@@ -248,14 +252,14 @@ TEST_F(ControllersTest, MappingFileAddsGoodLinesAndNamesEachBadOne) {
            "03000000eeee0000ffff000000000000,No Bindings\n";
     resetFileWarnings();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadControllerMappings(path), 1) << "the Linux line; the Windows one is not ours";
+    EXPECT_EQ(input.controllers().loadMappings(path), 1)
+        << "the Linux line; the Windows one is not ours";
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(warningCount(), 2);
     EXPECT_NE(err.find(path + ":4: not a controller mapping"), std::string::npos) << err;
     EXPECT_NE(err.find(path + ":6: not a controller mapping"), std::string::npos) << err;
-    EXPECT_EQ(loadControllerMappings((dir / "missing.txt").string()), 0);
+    EXPECT_EQ(input.controllers().loadMappings((dir / "missing.txt").string()), 0);
     EXPECT_EQ(warningCount(), 2) << "a missing file is no problem";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

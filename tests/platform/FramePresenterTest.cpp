@@ -32,7 +32,7 @@ std::vector<std::uint16_t> testFrame() {
     return frame;
 }
 
-TEST(FramePresenter, ExpandsEveryChannelValue) {
+TEST(FramePresenterTest, ExpandsEveryChannelValue) {
     std::vector<std::uint16_t> in(37);  // past one SSE2 block and not a multiple of 8
     for (std::size_t i = 0; i < in.size(); ++i)
         in[i] = std::uint16_t(i % 32 | (31 - i % 32) << 5 | (i * 7 % 32) << 10 | 0x8000);
@@ -45,7 +45,7 @@ TEST(FramePresenter, ExpandsEveryChannelValue) {
     }
 }
 
-TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
+TEST(FramePresenterTest, FillsTheLetterboxAndLeavesBlackAround) {
     configureDrivers(true);
     const struct {
         int width, height;
@@ -110,7 +110,7 @@ TEST(FramePresenter, FillsTheLetterboxAndLeavesBlackAround) {
     }
 }
 
-TEST(FramePresenter, HeadlessShowsNothing) {
+TEST(FramePresenterTest, HeadlessShowsNothing) {
     configureDrivers(true);
     WindowConfig config;
     config.headless = true;

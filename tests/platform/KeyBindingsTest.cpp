@@ -1,7 +1,7 @@
 #include "platform/KeyBindings.h"
 
-#include "platform/Keyboard.h"
-#include "platform/PlayerInput.h"
+#include "platform/Input.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
+TEST(KeyBindingsTest, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     const struct {
         const char* line;
         int player;   // whose keys the line sets; -1 when it is a bad line
@@ -60,7 +60,7 @@ TEST(KeyBindings, EachLineOfAControlsFileIsAppliedOrNamedAndIgnored) {
     }
 }
 
-TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
+TEST(KeyBindingsTest, GoodLinesApplyAroundABadOne) {
     Bindings b = DefaultBindings;
     std::vector<std::string> problems;
     applyControlsText(
@@ -75,10 +75,8 @@ TEST(KeyBindings, GoodLinesApplyAroundABadOne) {
     EXPECT_EQ(b[2], DefaultBindings[2]);
 }
 
-TEST(KeyBindings, WrittenDefaultsReadBackAsTheFourKeySets) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tessary_controls_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+TEST(KeyBindingsTest, WrittenDefaultsReadBackAsTheFourKeySets) {
+    const test::TempFolder dir;
     const fs::path path = dir / "tessary" / "controls.txt";
     std::string error;
     ASSERT_TRUE(writeDefaultControls(path.string(), error)) << error;
@@ -101,19 +99,18 @@ TEST(KeyBindings, WrittenDefaultsReadBackAsTheFourKeySets) {
     fs::create_directories(dir / "blocked");
     EXPECT_FALSE(writeDefaultControls((dir / "blocked").string(), error));
     EXPECT_NE(error.find("blocked"), std::string::npos);
-    fs::remove_all(dir);
 }
 
-TEST(KeyBindings, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
-    setBindings({});
+TEST(KeyBindingsTest, MissingFileKeepsTheDefaultsUnlessItWasNamed) {
+    Bindings b{};
     std::string error;
-    EXPECT_TRUE(loadControls("/nonexistent/controls.txt", false, error));
-    EXPECT_EQ(bindings(), DefaultBindings);
-    EXPECT_FALSE(loadControls("/nonexistent/controls.txt", true, error));
+    EXPECT_TRUE(loadControls("/nonexistent/controls.txt", false, b, error));
+    EXPECT_EQ(b, DefaultBindings);
+    EXPECT_FALSE(loadControls("/nonexistent/controls.txt", true, b, error));
     EXPECT_NE(error.find("/nonexistent/controls.txt"), std::string::npos);
 }
 
-TEST(KeyBindings, ConfigFolderFollowsXdgConfigHomeThenHome) {
+TEST(KeyBindingsTest, ConfigFolderFollowsXdgConfigHomeThenHome) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = xdg ? xdg : "";
@@ -130,11 +127,15 @@ TEST(KeyBindings, ConfigFolderFollowsXdgConfigHomeThenHome) {
     if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
-TEST(KeyBindings, PlayersReadTheirBoundKeys) {
-    resetKeyboard();
+TEST(KeyBindingsTest, PlayersReadTheirBoundKeys) {
+    Input input;
+    const auto keyEvent = [&input](int vk, bool down) { input.keyboard().keyEvent(vk, down); };
+    const auto playerAction = [&input](int player, unsigned action) {
+        return input.playerAction(player, action);
+    };
     Bindings b = DefaultBindings;
     b[0] = {'Q', 0x64, 0xA1, 0x20};
-    setBindings(b);
+    input.setBindings(b);
     keyEvent(VK_UP, true);
     EXPECT_EQ(playerAction(0, ActionWalk), 0) << "the arrow is no longer player 0's";
     keyEvent('Q', true);
@@ -143,8 +144,6 @@ TEST(KeyBindings, PlayersReadTheirBoundKeys) {
     EXPECT_NE(playerAction(1, ActionButt), 0) << "player 1 keeps its default keys";
     EXPECT_EQ(playerAction(1, ActionWalk), 0);
     EXPECT_EQ(playerAction(4, ActionWalk), 0);
-    setBindings(DefaultBindings);
-    resetKeyboard();
 }
 
 }  // namespace

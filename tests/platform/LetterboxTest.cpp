@@ -5,7 +5,7 @@
 namespace tessary::platform {
 namespace {
 
-TEST(Letterbox, KeepsTheShapeCentredWithBarsOnTheLongSides) {
+TEST(LetterboxTest, KeepsTheShapeCentredWithBarsOnTheLongSides) {
     const struct {
         int areaWidth, areaHeight;
         PictureRect expected;
@@ -26,7 +26,7 @@ TEST(Letterbox, KeepsTheShapeCentredWithBarsOnTheLongSides) {
     }
 }
 
-TEST(Letterbox, WholeScaleThatFits) {
+TEST(LetterboxTest, WholeScaleThatFits) {
     EXPECT_EQ(wholeScaleThatFits(1632, 918, 640, 360), 2);   // 85 % of 1920x1080
     EXPECT_EQ(wholeScaleThatFits(2176, 1224, 640, 360), 3);  // 85 % of 2560x1440
     EXPECT_EQ(wholeScaleThatFits(639, 1000, 640, 360), 0);

@@ -79,7 +79,7 @@ TEST_F(OverlayTest, TextDrawsTheGlyphsOfTheSheetScaled) {
     EXPECT_EQ(Overlay::textWidth("!a", 3), 33.0f);
 }
 
-TEST(BitmapFontTest, ASheetTooSmallIsRefused) {
+TEST(OverlayBitmapFontTest, ASheetTooSmallIsRefused) {
     DecodedImagePtr sheet = makeImage(64, 48);
     EXPECT_FALSE(BitmapFont().build(sheet->image));
 }

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <random>
 
-#include "raster_support.h"
+#include "support/SoftRaster.h"
 
 namespace tessary {
 namespace {
 
-using namespace rastertest;
+using namespace test;
 
 // Frames of random polygons in every mode (many reaching the frame's right edge, where the
 // eight-pixel loops spill into the next row), lines and outlines, with clears between frames
@@ -67,7 +67,7 @@ Drawn drawScene(int threads, int width, int height, unsigned seed) {
     return last;
 }
 
-TEST(RasterThreads, BandsDrawWhatOneThreadDraws) {
+TEST(RasterWorkersTest, BandsDrawWhatOneThreadDraws) {
     const struct { int width, height; } sizes[] = {{96, 64}, {61, 6}, {8, 3}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
@@ -80,7 +80,7 @@ TEST(RasterThreads, BandsDrawWhatOneThreadDraws) {
     }
 }
 
-TEST(RasterThreads, NothingRecordedIsLostAtReadback) {
+TEST(RasterWorkersTest, NothingRecordedIsLostAtReadback) {
     SoftRasterTarget t;
     prepare(t, 16, 16);
     t.setThreads(2);

@@ -52,7 +52,7 @@ Bytes pixelAt(const DecodedImage& img, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-class TextureLoader : public ::testing::Test {
+class TextureLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { resetFileWarnings(); }
 
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(TextureLoader, ExtensionTest) {
+TEST_F(TextureLoaderTest, ExtensionTest) {
     struct {
         const char* name;
         const char* letters;
@@ -82,7 +82,7 @@ TEST_F(TextureLoader, ExtensionTest) {
     expectRefused("sky.png", anything);
 }
 
-TEST_F(TextureLoader, Bmp24SkipsRowPaddingAndFlipsRows) {
+TEST_F(TextureLoaderTest, Bmp24SkipsRowPaddingAndFlipsRows) {
     // 3 pixels of 3 bytes: 9 bytes of pixels and 3 of padding per file row.
     const Bytes bottom = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     const Bytes top = {11, 12, 13, 14, 15, 16, 17, 18, 19};
@@ -99,7 +99,7 @@ TEST_F(TextureLoader, Bmp24SkipsRowPaddingAndFlipsRows) {
     EXPECT_EQ(warningCount(), 0);
 }
 
-TEST_F(TextureLoader, Bmp32KeepsFirstThreeBytes) {
+TEST_F(TextureLoaderTest, Bmp32KeepsFirstThreeBytes) {
     const Bytes row = {1, 2, 3, 255, 4, 5, 6, 255};
     auto img = decodeImage("t.BMP", makeBmp(2, 1, 32, {row}));
     ASSERT_NE(img, nullptr);
@@ -108,7 +108,7 @@ TEST_F(TextureLoader, Bmp32KeepsFirstThreeBytes) {
     EXPECT_EQ(pixelAt(*img, 1, 0), (Bytes{4, 5, 6}));
 }
 
-TEST_F(TextureLoader, Bmp8MapsThroughColourTable) {
+TEST_F(TextureLoaderTest, Bmp8MapsThroughColourTable) {
     std::vector<std::uint32_t> table(256);
     for (std::uint32_t i = 0; i < 256; ++i) table[i] = (i << 16) | ((255 - i) << 8) | (i / 2);
     // 4x4, indices chosen so every row differs; file rows bottom first.
@@ -131,7 +131,7 @@ TEST_F(TextureLoader, Bmp8MapsThroughColourTable) {
     EXPECT_EQ(pixelAt(*two, 2, 0), (Bytes{0x66, 0x55, 0x44}));
 }
 
-TEST_F(TextureLoader, DamagedBmpGivesNoImageAndOneWarning) {
+TEST_F(TextureLoaderTest, DamagedBmpGivesNoImageAndOneWarning) {
     const Bytes good = makeBmp(4, 4, 24, std::vector<Bytes>(4, Bytes(12, 7)));
     ASSERT_NE(decodeImage("good.bmp", good), nullptr);
 
@@ -189,7 +189,7 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& samples) {
     return result;
 }
 
-TEST_F(TextureLoader, JpegRoundTripInBlueGreenRedOrder) {
+TEST_F(TextureLoaderTest, JpegRoundTripInBlueGreenRedOrder) {
     // 16x8: left half pure-ish red, right half blue, in RGB order as written.
     Bytes rgb;
     for (int y = 0; y < 8; ++y)
@@ -214,7 +214,7 @@ TEST_F(TextureLoader, JpegRoundTripInBlueGreenRedOrder) {
     EXPECT_EQ(warningCount(), 0);
 }
 
-TEST_F(TextureLoader, JpegsWiderThanAnyTextureDecodeAtAReducedScale) {
+TEST_F(TextureLoaderTest, JpegsWiderThanAnyTextureDecodeAtAReducedScale) {
     // Left half red, right half blue; 2048 wide decodes in full, 4100 wide at a quarter.
     for (auto [width, decoded] : {std::pair{2048, 2048}, std::pair{4100, 1025}}) {
         Bytes rgb;
@@ -236,7 +236,7 @@ TEST_F(TextureLoader, JpegsWiderThanAnyTextureDecodeAtAReducedScale) {
     }
 }
 
-TEST_F(TextureLoader, GreyJpegAndOddWidth) {
+TEST_F(TextureLoaderTest, GreyJpegAndOddWidth) {
     // Width 3: pitch 12, three bytes of padding per row.
     Bytes grey(3 * 2);
     for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = 128;
@@ -252,7 +252,7 @@ TEST_F(TextureLoader, GreyJpegAndOddWidth) {
         }
 }
 
-TEST_F(TextureLoader, DamagedJpegGivesNoImageAndOneWarning) {
+TEST_F(TextureLoaderTest, DamagedJpegGivesNoImageAndOneWarning) {
     Bytes rgb(32 * 32 * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7);
     const Bytes good = encodeJpeg(32, 32, 3, rgb);
@@ -269,7 +269,7 @@ TEST_F(TextureLoader, DamagedJpegGivesNoImageAndOneWarning) {
     EXPECT_NE(decodeImage("good-again.jpg", good), nullptr);
 }
 
-TEST_F(TextureLoader, BoxFilterAveragesWhatEachTexelCovers) {
+TEST_F(TextureLoaderTest, BoxFilterAveragesWhatEachTexelCovers) {
     // 5 x 2 down to at most 2 a side: columns [0, 2) and [2, 5), rows as they are.
     DecodedImagePtr image = makeImage(5, 2);
     for (int y = 0; y < 2; ++y)
@@ -293,7 +293,7 @@ TEST_F(TextureLoader, BoxFilterAveragesWhatEachTexelCovers) {
     EXPECT_EQ(gl.textureBytes(256, 256), 256 * 256 * 2);
 }
 
-TEST_F(TextureLoader, LoadsFromTheDataDirectory) {
+TEST_F(TextureLoaderTest, LoadsFromTheDataDirectory) {
     const auto dir = std::filesystem::path(TESSARY_BINARY_DIR) / "texture-loader-test";
     std::filesystem::create_directories(dir);
     const Bytes bmp = makeBmp(1, 1, 24, {{9, 8, 7}});

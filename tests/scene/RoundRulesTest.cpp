@@ -31,7 +31,7 @@ Event hit(int victim, int striker, float at) { return {Event::Hit, victim, strik
 Event ko(int victim, float at) { return {Event::Ko, victim, -1, at}; }
 Event clock(float at) { return {Event::Clock, -1, -1, at}; }
 
-TEST(RoundRules, EventSequencesGiveScoresAndWinner) {
+TEST(RoundRulesTest, EventSequencesGiveScoresAndWinner) {
     constexpr int N = RoundRules::kNobody;
     const Case cases[] = {
         {"hit then fall within 5 s scores for the striker",
@@ -147,7 +147,7 @@ TEST(RoundRules, EventSequencesGiveScoresAndWinner) {
     }
 }
 
-TEST(RoundRules, KnockOutNamesTheScorer) {
+TEST(RoundRulesTest, KnockOutNamesTheScorer) {
     RoundRules rules(0x3, 5, 0);
     rules.struck(1, 0, 1.0f);
     EXPECT_EQ(rules.knockedOut(1, 2.0f), 0);

@@ -1,8 +1,9 @@
 #include "app/Application.h"
-#include "app/Probe.h"
+#include "support/Probe.h"
 #include "scene/ClassRegistry.h"
 #include "files/Stream.h"
 #include "scene/Script.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ protected:
 
 using Strings = std::vector<std::string>;
 
-TEST(ScriptSections, HeadersNeedWhiteSpaceBeforeTheBracket) {
+TEST(ScriptSectionsTest, HeadersNeedWhiteSpaceBeforeTheBracket) {
     const struct {
         const char* text;
         const char* name;
@@ -80,7 +81,7 @@ TEST(ScriptSections, HeadersNeedWhiteSpaceBeforeTheBracket) {
     }
 }
 
-TEST(ScriptSections, BracketsAreSearchedInOnePass) {
+TEST(ScriptSectionsTest, BracketsAreSearchedInOnePass) {
     // Ten thousand brackets with no white space: every one starts a header whose name runs to
     // the same place, which is looked at once, not once per bracket.
     const std::string text = std::string(10000, '[') + "\n[ title ]\nCreateObject camera \"\"\n";
@@ -142,9 +143,7 @@ TEST_F(ScriptTest, ResetQueuesOnlyJoinedObjectsAndNewOnesJoinFirst) {
 
 TEST_F(ScriptTest, SectionsAreReadFromTheScriptFileEachTime) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("tessary-script-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder dir;
     setDataDirectory(dir.string());
     std::ofstream(dir / "startup.txt")
         << "[title ]\nCreateObject probe first\n[game ]\nCreateObject probe g\n";
@@ -160,7 +159,6 @@ TEST_F(ScriptTest, SectionsAreReadFromTheScriptFileEachTime) {
     EXPECT_EQ(probeParams, Strings{"second"});
 
     setDataDirectory("");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace tessary {
 namespace {
 
-TEST(SlotLabel, ShortKeyNames) {
+TEST(SlotLabelTest, ShortKeyNames) {
     const struct {
         const char* name;
         const char* shown;
@@ -17,7 +17,7 @@ TEST(SlotLabel, ShortKeyNames) {
 }
 
 // A join slot leaves 108 pixels inside its frame.
-TEST(SlotLabel, LinesFitTheirSlot) {
+TEST(SlotLabelTest, LinesFitTheirSlot) {
     const struct {
         const char* label;
         const char* words;

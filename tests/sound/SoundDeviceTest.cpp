@@ -1,14 +1,14 @@
 // The slot table over the mixer, and whole sounds playing on it.
 #include <gtest/gtest.h>
 
-#include "SoundFixtures.h"
+#include "support/SoundFiles.h"
 #include "sound/SoundDevice.h"
 #include "sound/WavSound.h"
 
-using namespace soundtest;
+using namespace tessary::test;
 using tessary::SoundDevice;
 
-TEST(SoundDevice, HandsOutSlotsOneTo63AndReusesReleasedOnes) {
+TEST(SoundDeviceTest, HandsOutSlotsOneTo63AndReusesReleasedOnes) {
     SoundDevice closed;
     EXPECT_EQ(closed.createBuffer(44100, 16, 1, 100), 0);
 
@@ -27,8 +27,8 @@ TEST(SoundDevice, HandsOutSlotsOneTo63AndReusesReleasedOnes) {
     EXPECT_EQ(device.bufferPosition(0), -1);
 }
 
-TEST(SoundDevice, OneShotSoundThatRanOutReadsAsStopped) {
-    TempFile file(pcmWav(1, 16, 44100, ramp(4410)));  // 50 ms
+TEST(SoundDeviceTest, OneShotSoundThatRanOutReadsAsStopped) {
+    WavFile file(pcmWav(1, 16, 44100, ramp(4410)));  // 50 ms
     SoundDevice device;
     ASSERT_TRUE(device.open(nullptr, {.device = false}));
     tessary::WavSound sound(&device);

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "SoundFixtures.h"
+#include "support/SoundFiles.h"
 #include "base/Log.h"
 
-using namespace soundtest;
+using namespace tessary::test;
 using tessary::WavSound;
 
 namespace {
@@ -52,7 +52,7 @@ struct Loaded {
 };
 
 Loaded loadWhole(const Bytes& file) {
-    TempFile f(file);
+    WavFile f(file);
     FakeDevice device;
     WavSound sound(&device);
     Loaded r{};
@@ -68,7 +68,7 @@ Loaded loadWhole(const Bytes& file) {
 
 }  // namespace
 
-TEST(WavSound, FrameCountsAndBufferSizes) {
+TEST(WavSoundTest, FrameCountsAndBufferSizes) {
     struct Case {
         const char* what;
         Bytes file;
@@ -93,14 +93,14 @@ TEST(WavSound, FrameCountsAndBufferSizes) {
     }
 }
 
-TEST(WavSound, PcmLandsInTheBufferAsStored) {
+TEST(WavSoundTest, PcmLandsInTheBufferAsStored) {
     const Bytes data = ramp(4000);
     const Loaded r = loadWhole(pcmWav(2, 16, 22050, data));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.buffer, data);
 }
 
-TEST(WavSound, MonoAdpcmDecodesLowNibbleFirstAcrossBlocks) {
+TEST(WavSoundTest, MonoAdpcmDecodesLowNibbleFirstAcrossBlocks) {
     // Five samples per block: a 4-byte header and two data bytes.
     const Bytes data = {100,  0,    0,  0, 0x21, 0x8C,   // 100, then codes 1, 2, 0xC, 8
                         0x38, 0xFF, 88, 0, 0x07, 0x0F};  // -200 at the top step, codes 7, 0, 0xF, 0
@@ -116,7 +116,7 @@ TEST(WavSound, MonoAdpcmDecodesLowNibbleFirstAcrossBlocks) {
     EXPECT_EQ(samplesOf(r.buffer), both);
 }
 
-TEST(WavSound, StereoAdpcmDecodesBothChannels) {
+TEST(WavSoundTest, StereoAdpcmDecodesBothChannels) {
     // Two blocks of 17 frames: both headers, then two rounds of 4 bytes left, 4 bytes right.
     Bytes data = ramp(2 * 24);
     const int headerIndex[2][2] = {{3, 40}, {88, 0}};
@@ -151,7 +151,7 @@ TEST(WavSound, StereoAdpcmDecodesBothChannels) {
     EXPECT_EQ(samplesOf(r.buffer), expected);
 }
 
-TEST(WavSound, ChunksFollowOddSizesWithoutPadByte) {
+TEST(WavSoundTest, ChunksFollowOddSizesWithoutPadByte) {
     const Bytes data = ramp(8);
     const Bytes fmt = chunk("fmt ", fmtContent(1, 1, 44100, 2, 16));
     const Bytes odd = chunk("LIST", {1, 2, 3});
@@ -165,8 +165,8 @@ TEST(WavSound, ChunksFollowOddSizesWithoutPadByte) {
     EXPECT_EQ(tessary::warningCount(), 1);
 }
 
-TEST(WavSound, ReadsStopAtTheEndOfTheSound) {
-    TempFile f(pcmWav(1, 16, 44100, ramp(20)));
+TEST(WavSoundTest, ReadsStopAtTheEndOfTheSound) {
+    WavFile f(pcmWav(1, 16, 44100, ramp(20)));
     FakeDevice device;
     WavSound sound(&device);
     ASSERT_EQ(sound.openSource(f.name(), 64), 20);
@@ -181,7 +181,7 @@ TEST(WavSound, ReadsStopAtTheEndOfTheSound) {
     EXPECT_EQ(sound.readInto(0, 64), 20);
 }
 
-TEST(WavSound, DamagedFilesAreRefusedWithOneWarning) {
+TEST(WavSoundTest, DamagedFilesAreRefusedWithOneWarning) {
     const Bytes pcmFmt = fmtContent(1, 1, 44100, 2, 16);
     Bytes fmtShort = pcmFmt;
     fmtShort.resize(14);
@@ -222,7 +222,7 @@ TEST(WavSound, DamagedFilesAreRefusedWithOneWarning) {
     }
 }
 
-TEST(WavSound, DataLongerThanTheFilePlaysWhatIsThere) {
+TEST(WavSoundTest, DataLongerThanTheFilePlaysWhatIsThere) {
     Bytes file =
         riff({chunk("fmt ", fmtContent(1, 1, 44100, 2, 16)), chunk("data", ramp(100), 100000)});
     tessary::resetFileWarnings();
@@ -233,14 +233,14 @@ TEST(WavSound, DataLongerThanTheFilePlaysWhatIsThere) {
     EXPECT_EQ(tessary::warningCount(), 1);
 }
 
-TEST(WavSound, MissingFileFailsTheLoad) {
+TEST(WavSoundTest, MissingFileFailsTheLoad) {
     FakeDevice device;
     WavSound sound(&device);
     EXPECT_FALSE(sound.load("/nonexistent/tessary/none.wav", false));
     EXPECT_EQ(sound.slot(), 0);
 }
 
-TEST(WavSound, RandomDamageNeverCrashesAndRefusalsSayWhy) {
+TEST(WavSoundTest, RandomDamageNeverCrashesAndRefusalsSayWhy) {
     const Bytes originals[] = {
         pcmWav(2, 16, 22050, ramp(3000)),
         pcmWav(1, 8, 11025, ramp(777)),
@@ -260,7 +260,7 @@ TEST(WavSound, RandomDamageNeverCrashesAndRefusalsSayWhy) {
                 file[at] = static_cast<std::uint8_t>(next() >> 24);
             }
         }
-        TempFile f(file);
+        WavFile f(file);
         FakeDevice device;
         WavSound sound(&device);
         if (sound.load(f.name(), true)) {

@@ -27,11 +27,6 @@ struct Pad {
     int leftY = 0;
 };
 
-bool started = false;
-bool rumbleOn = true;
-bool virtualOnly = false;
-std::vector<Pad> pads;  // in connection order
-
 unsigned actionsOf(const Pad& pad) {
     const auto held = [&pad](SDL_GameControllerButton b) { return (pad.buttons >> b) & 1u; };
     unsigned a = 0;
@@ -52,35 +47,52 @@ unsigned actionsOf(const Pad& pad) {
     return a;
 }
 
+}  // namespace
+
+struct Controllers::State {
+    explicit State(ControllerSlots& s) : slots(s) {}
+    ControllerSlots& slots;
+    bool started = false;
+    bool rumbleOn = true;
+    bool virtualOnly = false;
+    std::vector<Pad> pads;  // in connection order
+
+    void refresh(const Pad& pad);
+    Pad* findPad(SDL_JoystickID id);
+    void assignPlayers();
+    void connect(int deviceIndex);
+    void disconnect(SDL_JoystickID id);
+};
+
 // Recomputes the pad's player's actions after a change; what was not held before began.
-void refresh(const Pad& pad) {
-    if (pad.player >= 0) setControllerActions(pad.player, actionsOf(pad));
+void Controllers::State::refresh(const Pad& pad) {
+    if (pad.player >= 0) slots.set(pad.player, actionsOf(pad));
 }
 
-Pad* findPad(SDL_JoystickID id) {
+Pad* Controllers::State::findPad(SDL_JoystickID id) {
     const auto it =
         std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
     return it == pads.end() ? nullptr : &*it;
 }
 
 // Gives waiting controllers the free player numbers, lowest first, in connection order.
-void assignPlayers() {
+void Controllers::State::assignPlayers() {
     for (Pad& pad : pads) {
         if (pad.player >= 0) continue;
         unsigned taken = 0;
         for (const Pad& p : pads)
             if (p.player >= 0) taken |= 1u << p.player;
-        const int player = freeSeatForController(taken);
+        const int player = slots.freeSeat(taken);
         if (player < 0) return;
         pad.player = player;
-        clearControllerActions(player);
+        slots.clear(player);
         // Player lights on controllers that have them.
         SDL_GameControllerSetPlayerIndex(pad.controller, player);
         refresh(pad);
     }
 }
 
-void connect(int deviceIndex) {
+void Controllers::State::connect(int deviceIndex) {
     if (virtualOnly && !SDL_JoystickIsVirtual(deviceIndex)) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
@@ -104,15 +116,17 @@ void connect(int deviceIndex) {
     assignPlayers();
 }
 
-void disconnect(SDL_JoystickID id) {
+void Controllers::State::disconnect(SDL_JoystickID id) {
     const auto it =
         std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
     if (it == pads.end()) return;
-    if (it->player >= 0) clearControllerActions(it->player);
+    if (it->player >= 0) slots.clear(it->player);
     SDL_GameControllerClose(it->controller);
     pads.erase(it);
     assignPlayers();
 }
+
+namespace {
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -136,33 +150,41 @@ std::string mappingProblem(std::string_view line) {
 
 }  // namespace
 
-bool startControllers(const ControllerSetup& setup) {
-    if (started) stopControllers();
+Controllers::State& controllersState(Controllers& controllers) { return *controllers.state_; }
+
+Controllers::Controllers(ControllerSlots& slots) : state_(std::make_unique<State>(slots)) {}
+
+Controllers::~Controllers() { stop(); }
+
+bool Controllers::start(const ControllerSetup& setup) {
+    State& s = *state_;
+    if (s.started) stop();
     // Below the environment's priority: a player's own setting wins.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, setup.background ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         warn(std::string("game controllers are not available: ") + SDL_GetError());
         return false;
     }
-    started = true;
-    rumbleOn = setup.rumble;
-    virtualOnly = setup.virtualOnly;
-    for (const std::string& file : setup.mappingFiles) loadControllerMappings(file);
+    s.started = true;
+    s.rumbleOn = setup.rumble;
+    s.virtualOnly = setup.virtualOnly;
+    for (const std::string& file : setup.mappingFiles) loadMappings(file);
     return true;
 }
 
-void stopControllers() {
-    for (const Pad& pad : pads) SDL_GameControllerClose(pad.controller);
-    pads.clear();
-    clearAllControllerActions();
-    if (!started) return;
-    started = false;
+void Controllers::stop() {
+    State& s = *state_;
+    for (const Pad& pad : s.pads) SDL_GameControllerClose(pad.controller);
+    s.pads.clear();
+    s.slots.clearAll();
+    if (!s.started) return;
+    s.started = false;
     // Whatever SDL still queued belongs to the controllers just closed.
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-int loadControllerMappings(const std::string& path) {
+int Controllers::loadMappings(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
     int added = 0;
@@ -189,27 +211,28 @@ int loadControllerMappings(const std::string& path) {
     return added;
 }
 
-void controllerEvent(const SDL_Event& e) {
+void controllerEvent(Controllers& controllers, const SDL_Event& e) {
+    auto& s = controllersState(controllers);
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
-            connect(e.cdevice.which);
+            s.connect(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            disconnect(e.cdevice.which);
+            s.disconnect(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (Pad* pad = findPad(e.cbutton.which); pad && e.cbutton.button < 32) {
+            if (Pad* pad = s.findPad(e.cbutton.which); pad && e.cbutton.button < 32) {
                 const std::uint32_t bit = 1u << e.cbutton.button;
                 pad->buttons = e.cbutton.state ? (pad->buttons | bit) : (pad->buttons & ~bit);
-                refresh(*pad);
+                s.refresh(*pad);
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (Pad* pad = findPad(e.caxis.which)) {
+            if (Pad* pad = s.findPad(e.caxis.which)) {
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->leftX = e.caxis.value;
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->leftY = e.caxis.value;
-                refresh(*pad);
+                s.refresh(*pad);
             }
             break;
         default:
@@ -217,28 +240,29 @@ void controllerEvent(const SDL_Event& e) {
     }
 }
 
-void pumpControllers() {
-    if (!started) return;
+void Controllers::pump() {
+    if (!state_->started) return;
     SDL_GameControllerUpdate();
     SDL_Event events[16];
     int n;
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYAXISMOTION,
                                SDL_CONTROLLERSENSORUPDATE)) > 0)
-        for (int i = 0; i < n; ++i) controllerEvent(events[i]);
+        for (int i = 0; i < n; ++i) controllerEvent(*this, events[i]);
 }
 
-bool playerHasController(int player) {
+bool Controllers::playerHasController(int player) const {
+    const std::vector<Pad>& pads = state_->pads;
     return std::any_of(pads.begin(), pads.end(),
                        [player](const Pad& p) { return p.player == player; });
 }
 
-void setRumble(bool on) { rumbleOn = on; }
+void Controllers::setRumble(bool on) { state_->rumbleOn = on; }
 
-void reassignControllers() { assignPlayers(); }
+void Controllers::reassign() { state_->assignPlayers(); }
 
-void rumblePlayer(int player, Rumble kind) {
-    if (!rumbleOn) return;
-    for (const Pad& pad : pads) {
+void Controllers::rumble(int player, Rumble kind) {
+    if (!state_->rumbleOn) return;
+    for (const Pad& pad : state_->pads) {
         if (pad.player != player) continue;
         // Low-frequency (heavy) and high-frequency (light) motors, and how long.
         if (kind == Rumble::Strong)

@@ -22,7 +22,9 @@ struct Window::State {
 // The SDL window under a window of ours (presenters, the GL context).
 SDL_Window* sdlWindow(const Window& window);
 
-// An SDL event from the pump; other than controller events are ignored.
-void controllerEvent(const SDL_Event& event);
+class Controllers;
+
+// An SDL event from the pump for the controllers; other than controller events are ignored.
+void controllerEvent(Controllers& controllers, const SDL_Event& event);
 
 }  // namespace tessary::platform

@@ -27,22 +27,12 @@ struct VirtualPad {
     PadRumble rumble;
 };
 
-std::array<VirtualPad, VirtualPadCount> pads;
-std::vector<PadEvent> script;
-std::size_t nextEvent = 0;
-
 int SDLCALL recordRumble(void* userdata, Uint16 low, Uint16 high) {
     auto* rumble = static_cast<PadRumble*>(userdata);
     ++rumble->requests;
     rumble->low = low;
     rumble->high = high;
     return 0;
-}
-
-VirtualPad* connected(int pad) {
-    if (pad < 0 || pad >= VirtualPadCount || !pads[static_cast<std::size_t>(pad)].joystick)
-        return nullptr;
-    return &pads[static_cast<std::size_t>(pad)];
 }
 
 int buttonNamed(std::string_view name) {
@@ -65,9 +55,27 @@ int axisNamed(std::string_view name) {
 
 }  // namespace
 
-bool connectVirtualPad(int pad) {
+struct VirtualPads::State {
+    explicit State(Controllers& c) : controllers(c) {}
+    Controllers& controllers;
+    std::array<VirtualPad, VirtualPadCount> pads;
+    std::vector<PadEvent> script;
+    std::size_t nextEvent = 0;
+
+    VirtualPad* connected(int pad) {
+        if (pad < 0 || pad >= VirtualPadCount || !pads[static_cast<std::size_t>(pad)].joystick)
+            return nullptr;
+        return &pads[static_cast<std::size_t>(pad)];
+    }
+};
+
+VirtualPads::VirtualPads(Controllers& controllers) : state_(std::make_unique<State>(controllers)) {}
+
+VirtualPads::~VirtualPads() { reset(); }
+
+bool VirtualPads::connect(int pad) {
     if (pad < 0 || pad >= VirtualPadCount) return false;
-    VirtualPad& v = pads[static_cast<std::size_t>(pad)];
+    VirtualPad& v = state_->pads[static_cast<std::size_t>(pad)];
     if (v.joystick) return true;
     v.rumble = {};
     // Every button and axis of a standard controller: SDL then maps joystick button n to
@@ -92,8 +100,8 @@ bool connectVirtualPad(int pad) {
     return true;
 }
 
-void disconnectVirtualPad(int pad) {
-    VirtualPad* v = connected(pad);
+void VirtualPads::disconnect(int pad) {
+    VirtualPad* v = state_->connected(pad);
     if (!v) return;
     const SDL_JoystickID id = SDL_JoystickInstanceID(v->joystick);
     SDL_JoystickClose(v->joystick);
@@ -103,23 +111,23 @@ void disconnectVirtualPad(int pad) {
         if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
 }
 
-void setVirtualPadButton(int pad, int button, bool down) {
-    if (VirtualPad* v = connected(pad)) {
+void VirtualPads::setButton(int pad, int button, bool down) {
+    if (VirtualPad* v = state_->connected(pad)) {
         SDL_JoystickSetVirtualButton(v->joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
     }
 }
 
-void setVirtualPadAxis(int pad, int axis, float value) {
-    if (VirtualPad* v = connected(pad)) {
+void VirtualPads::setAxis(int pad, int axis, float value) {
+    if (VirtualPad* v = state_->connected(pad)) {
         const float clamped = std::clamp(value, -1.0f, 1.0f);
         SDL_JoystickSetVirtualAxis(v->joystick, axis,
                                    static_cast<Sint16>(std::lround(clamped * 32767.0f)));
     }
 }
 
-PadRumble virtualPadRumble(int pad) {
+PadRumble VirtualPads::rumble(int pad) const {
     if (pad < 0 || pad >= VirtualPadCount) return {};
-    return pads[static_cast<std::size_t>(pad)].rumble;
+    return state_->pads[static_cast<std::size_t>(pad)].rumble;
 }
 
 bool parsePadEvent(const std::vector<std::string_view>& w, std::uint64_t frame, PadEvent& out,
@@ -176,47 +184,46 @@ bool parsePadEvent(const std::vector<std::string_view>& w, std::uint64_t frame, 
     return true;
 }
 
-void setPadScript(std::vector<PadEvent> events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const PadEvent& a, const PadEvent& b) { return a.frame < b.frame; });
-    script = std::move(events);
-    nextEvent = 0;
+void VirtualPads::setScript(std::vector<PadEvent> events) {
+    state_->script = std::move(events);
+    state_->nextEvent = 0;
 }
 
-bool hasPadScript() { return !script.empty(); }
+bool VirtualPads::hasScript() const { return !state_->script.empty(); }
 
-void applyScriptedPads(std::uint64_t frame) {
-    while (nextEvent < script.size() && script[nextEvent].frame <= frame) {
-        const PadEvent& e = script[nextEvent++];
-        if (e.kind != PadEvent::Kind::Connect && !connected(e.pad)) {
+void VirtualPads::applyScript(std::uint64_t frame) {
+    State& s = *state_;
+    while (s.nextEvent < s.script.size() && s.script[s.nextEvent].frame <= frame) {
+        const PadEvent& e = s.script[s.nextEvent++];
+        if (e.kind != PadEvent::Kind::Connect && !s.connected(e.pad)) {
             warn("input script: frame " + std::to_string(e.frame) + ": pad" +
                  std::to_string(e.pad) + " is not connected; event ignored");
             continue;
         }
         switch (e.kind) {
             case PadEvent::Kind::Connect:
-                connectVirtualPad(e.pad);
+                connect(e.pad);
                 break;
             case PadEvent::Kind::Disconnect:
-                disconnectVirtualPad(e.pad);
+                disconnect(e.pad);
                 break;
             case PadEvent::Kind::Button:
-                setVirtualPadButton(e.pad, e.control, e.value != 0.0f);
+                setButton(e.pad, e.control, e.value != 0.0f);
                 break;
             case PadEvent::Kind::Axis:
-                setVirtualPadAxis(e.pad, e.control, e.value);
+                setAxis(e.pad, e.control, e.value);
                 break;
         }
         // Each event on its own, so a press and a release in one frame are both seen.
-        pumpControllers();
+        state_->controllers.pump();
     }
 }
 
-void resetVirtualPads() {
-    for (int pad = 0; pad < VirtualPadCount; ++pad) disconnectVirtualPad(pad);
-    pumpControllers();
-    script.clear();
-    nextEvent = 0;
+void VirtualPads::reset() {
+    for (int pad = 0; pad < VirtualPadCount; ++pad) disconnect(pad);
+    state_->controllers.pump();
+    state_->script.clear();
+    state_->nextEvent = 0;
 }
 
 }  // namespace tessary::platform

@@ -1,8 +1,7 @@
 #include "platform/Window.h"
 
 #include "base/Log.h"
-#include "platform/Controllers.h"
-#include "platform/Keyboard.h"
+#include "platform/Input.h"
 #include "platform/Letterbox.h"
 
 #include <SDL.h>
@@ -275,7 +274,7 @@ Event Window::State::translate(Window& self, const SDL_Event& e) {
                                   (e.key.keysym.mod & KMOD_ALT);
             if (e.type == SDL_KEYDOWN && (key == SDL_SCANCODE_F11 || altEnter))
                 self.setFullscreen(!self.fullscreen_);
-            scancodeEvent(key, e.type == SDL_KEYDOWN);
+            if (self.input_) self.input_->keyboard().scancodeEvent(key, e.type == SDL_KEYDOWN);
             return {};
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -283,7 +282,7 @@ Event Window::State::translate(Window& self, const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            controllerEvent(e);
+            if (self.input_) controllerEvent(self.input_->controllers(), e);
             return {};
         case SDL_MOUSEMOTION: {
             lastMouseMove = SDL_GetTicks();

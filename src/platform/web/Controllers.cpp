@@ -27,10 +27,6 @@ struct Pad {
     int player = -1;  // -1: waiting for a free player number
 };
 
-bool started = false;
-bool rumbleOn = true;
-std::array<Pad, kMaxPads> pads;  // by the browser's gamepad index
-
 unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     const auto button = [&pad](int i) { return i < pad.numButtons && pad.digitalButton[i]; };
     const double x = pad.numAxes > 0 ? pad.axis[0] : 0.0;
@@ -47,59 +43,74 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     return a;
 }
 
-bool playerTaken(int player) {
-    return std::any_of(pads.begin(), pads.end(),
-                       [player](const Pad& p) { return p.player == player; });
-}
-
-void leave(Pad& pad) {
-    clearControllerActions(pad.player);
-    pad = {};
-}
-
 }  // namespace
 
-bool startControllers(const ControllerSetup& setup) {
-    rumbleOn = setup.rumble;
-    started = true;
+struct Controllers::State {
+    explicit State(ControllerSlots& s) : slots(s) {}
+    ControllerSlots& slots;
+    bool started = false;
+    bool rumbleOn = true;
+    std::array<Pad, kMaxPads> pads{};  // by the browser's gamepad index
+
+    bool playerTaken(int player) const {
+        return std::any_of(pads.begin(), pads.end(),
+                           [player](const Pad& p) { return p.player == player; });
+    }
+
+    void leave(Pad& pad) {
+        slots.clear(pad.player);
+        pad = {};
+    }
+};
+
+Controllers::Controllers(ControllerSlots& slots) : state_(std::make_unique<State>(slots)) {}
+
+Controllers::~Controllers() { stop(); }
+
+bool Controllers::start(const ControllerSetup& setup) {
+    state_->rumbleOn = setup.rumble;
+    state_->started = true;
     return true;
 }
 
-void stopControllers() {
-    for (Pad& pad : pads) leave(pad);
-    clearAllControllerActions();
-    started = false;
+void Controllers::stop() {
+    for (Pad& pad : state_->pads) state_->leave(pad);
+    state_->slots.clearAll();
+    state_->started = false;
 }
 
 // The browser knows its pads' layouts; there is nothing to add.
-int loadControllerMappings(const std::string&) { return 0; }
+int Controllers::loadMappings(const std::string&) { return 0; }
 
-void pumpControllers() {
-    if (!started || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+void Controllers::pump() {
+    State& s = *state_;
+    if (!s.started || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
     const int count = std::min(emscripten_get_num_gamepads(), kMaxPads);
     for (int i = 0; i < kMaxPads; ++i) {
         EmscriptenGamepadEvent state{};
         const bool present =
             i < count && emscripten_get_gamepad_status(i, &state) == EMSCRIPTEN_RESULT_SUCCESS &&
             state.connected && std::string_view(state.mapping) == "standard";
-        Pad& pad = pads[static_cast<std::size_t>(i)];
+        Pad& pad = s.pads[static_cast<std::size_t>(i)];
         if (!present) {
-            if (pad.present) leave(pad);
+            if (pad.present) s.leave(pad);
             continue;
         }
         pad.present = true;
         if (pad.player < 0) {
             unsigned taken = 0;
-            for (const Pad& p : pads)
+            for (const Pad& p : s.pads)
                 if (p.player >= 0) taken |= 1u << p.player;
-            pad.player = freeSeatForController(taken);
-            if (pad.player >= 0) clearControllerActions(pad.player);
+            pad.player = s.slots.freeSeat(taken);
+            if (pad.player >= 0) s.slots.clear(pad.player);
         }
-        if (pad.player >= 0) setControllerActions(pad.player, actionsOf(state));
+        if (pad.player >= 0) s.slots.set(pad.player, actionsOf(state));
     }
 }
 
-bool playerHasController(int player) { return player >= 0 && playerTaken(player); }
+bool Controllers::playerHasController(int player) const {
+    return player >= 0 && state_->playerTaken(player);
+}
 
 // Chrome's dual-rumble effect, where the pad has it.
 EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
@@ -112,15 +123,15 @@ EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
             .catch(function(){});
 });
 
-void setRumble(bool on) { rumbleOn = on; }
+void Controllers::setRumble(bool on) { state_->rumbleOn = on; }
 
 // Waiting pads look for a seat at every pump.
-void reassignControllers() {}
+void Controllers::reassign() {}
 
-void rumblePlayer(int player, Rumble kind) {
-    if (!rumbleOn) return;
+void Controllers::rumble(int player, Rumble kind) {
+    if (!state_->rumbleOn) return;
     for (int i = 0; i < kMaxPads; ++i) {
-        if (pads[static_cast<std::size_t>(i)].player != player) continue;
+        if (state_->pads[static_cast<std::size_t>(i)].player != player) continue;
         if (kind == Rumble::Strong)
             tessary_rumble(i, 1.0, 1.0, 250);
         else

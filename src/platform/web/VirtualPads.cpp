@@ -10,9 +10,20 @@ bool parsePadEvent(const std::vector<std::string_view>&, std::uint64_t, PadEvent
     return false;
 }
 
-void setPadScript(std::vector<PadEvent>) {}
-bool hasPadScript() { return false; }
-void applyScriptedPads(std::uint64_t) {}
-void resetVirtualPads() {}
+// No pads to keep.
+struct VirtualPads::State {};
+
+VirtualPads::VirtualPads(Controllers&) {}
+VirtualPads::~VirtualPads() = default;
+
+bool VirtualPads::connect(int) { return false; }
+void VirtualPads::disconnect(int) {}
+void VirtualPads::setButton(int, int, bool) {}
+void VirtualPads::setAxis(int, int, float) {}
+PadRumble VirtualPads::rumble(int) const { return {}; }
+void VirtualPads::setScript(std::vector<PadEvent>) {}
+bool VirtualPads::hasScript() const { return false; }
+void VirtualPads::applyScript(std::uint64_t) {}
+void VirtualPads::reset() {}
 
 }  // namespace tessary::platform

@@ -5,8 +5,7 @@
 // the browser's callbacks between two animation frames and wait in a queue for the pump.
 #include "platform/Window.h"
 
-#include "platform/Keyboard.h"
-#include "platform/Controllers.h"
+#include "platform/Input.h"
 #include "platform/web/Canvas.h"
 #include "platform/web/DomKeys.h"
 
@@ -44,7 +43,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const bool modifier = vk >= 0xA0 && vk <= 0xA5;
     // Browser shortcuts (Ctrl+R, Alt+Left) stay the browser's; releases always count.
     if (down && !modifier && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
-    if (!e->repeat) keyEvent(vk, down);
+    if (!e->repeat && current && current->input()) current->input()->keyboard().keyEvent(vk, down);
     // The page must not scroll by the arrows and the space bar; other keys keep their use.
     return vk == VK_SPACE || (vk >= VK_LEFT && vk <= VK_DOWN);
 }
@@ -54,8 +53,7 @@ void postActivation() { post({focused && visible ? EventKind::Activate : EventKi
 EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
     focused = type == EMSCRIPTEN_EVENT_FOCUS;
     // Keys let go elsewhere never come back as releases.
-    if (!focused)
-        for (int vk = 1; vk < 256; ++vk) keyEvent(vk, false);
+    if (!focused && current && current->input()) current->input()->keyboard().releaseAll();
     postActivation();
     return EM_FALSE;
 }
@@ -191,7 +189,7 @@ void Window::setIcon(const std::uint32_t* pixels, int width, int height) {
 }
 
 bool Window::eventPending() {
-    pumpControllers();
+    if (input_) input_->controllers().pump();
     return queueCount > 0;
 }
 

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "base/math/SineTable.h"
+#include "platform/Input.h"
+#include "scene/Player.h"
+
+namespace tessary {
+namespace {
+
+// A flat, endless floor at y = 0 that remembers whether anyone struck it.
+class Floor : public GameObject {
+public:
+    void join() override { setFlags(Solid); }
+    float sweep(const Vector& o, const Vector& m, float r, HitPlane* hit, float push) override {
+        if (push > 0) ++strikes;
+        float s = o.y - r, t = o.y + m.y - r;
+        if (s < 0 || t >= 0) return 1.0f;
+        if (hit) *hit = {{0, 1, 0}, 0};
+        return s / (s - t);
+    }
+    int strikes = 0;
+};
+
+class CharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buildSineTable();
+        theApp = &app;
+    }
+    void TearDown() override { theApp = nullptr; }
+    platform::Keyboard& keyboard() { return app.input().keyboard(); }
+    template <class T>
+    T* spawn(Vector at, float heading = 0.0f) {
+        auto* c = new T;
+        c->setPosition(at);
+        c->setStart(at);
+        c->setHeading(heading);
+        app.addObject(c);
+        return c;
+    }
+    Floor* floor() {
+        auto* f = new Floor;
+        app.addObject(f);
+        return f;
+    }
+    void frames(int n, float dt = 0.016f) {
+        for (int i = 0; i < n; ++i) app.updateScene(dt);
+    }
+
+    Application app;
+};
+
+TEST_F(CharacterTest, KeySetTwoWalksTurnsAndButtsWithTFHGOnly) {
+    floor();
+    Player* p = spawn<Player>({0, 5, 0});
+    p->selectKeySet(2);
+    frames(1);
+    keyboard().keyEvent(platform::VK_UP, true);
+    keyboard().keyEvent(platform::VK_LEFT, true);
+    frames(3);
+    EXPECT_EQ(p->keyState() & 0xFF, 0);
+    EXPECT_FLOAT_EQ(p->velocity().z, 0.0f);
+    keyboard() = {};
+
+    keyboard().keyEvent('T', true);
+    frames(3);
+    EXPECT_STREQ(p->motion(), motions::Walk);
+    EXPECT_LT(p->velocity().z, 0.0f);  // heading 0 faces -z
+
+    keyboard().keyEvent('F', true);
+    keyboard().keyEvent('H', true);
+    float spin = p->angularVelocity();
+    frames(1);
+    EXPECT_FLOAT_EQ(p->angularVelocity(), spin * 0.8f);  // both turns cancel; only damping
+
+    keyboard() = {};
+    keyboard().keyEvent('G', true);
+    frames(1);
+    EXPECT_STREQ(p->motion(), motions::Headbutt);
+    EXPECT_TRUE(p->busy());
+}
+
+TEST_F(CharacterTest, HoldingTheButtKeyStartsOneHeadbutt) {
+    floor();
+    Player* p = spawn<Player>({0, 5, 0});
+    frames(1);
+    keyboard().keyEvent(platform::VK_DOWN, true);
+    frames(1);
+    ASSERT_STREQ(p->motion(), motions::Headbutt);
+    // Without a model the motion has no length; finish it by hand as its end would.
+    p->motionEnded();  // strike, then recovery
+    EXPECT_STREQ(p->motion(), motions::Recover);
+    p->motionEnded();
+    EXPECT_FALSE(p->busy());
+    frames(3);  // key still held: no new headbutt
+    EXPECT_STRNE(p->motion(), motions::Headbutt);
+    keyboard().keyEvent(platform::VK_DOWN, false);
+    frames(1);
+    keyboard().keyEvent(platform::VK_DOWN, true);
+    frames(1);
+    EXPECT_STREQ(p->motion(), motions::Headbutt);
+}
+
+TEST_F(CharacterTest, StandingStrikerPushesAPlayerInReachButNeverAnNpcOrItself) {
+    floor();
+    Player* striker = spawn<Player>({0, 5, 0});  // faces -z
+    Player* victim = spawn<Player>({0, 5, -20});
+    Npc* npc = spawn<Npc>({3, 5, -20});
+    frames(1);
+    striker->setMotion(motions::Headbutt, 0);
+    striker->setVelocity({});
+    victim->setVelocity({});
+    npc->setVelocity({});
+    striker->motionEnded();
+    EXPECT_NEAR(victim->velocity().z, -100.0f, 0.01f);
+    EXPECT_NEAR(victim->velocity().x, 0.0f, 0.01f);
+    EXPECT_STREQ(victim->motion(), motions::Struck);
+    EXPECT_STREQ(victim->motion(), "\xB8\xC2\xB1\xE2");
+    EXPECT_TRUE(victim->busy());
+    EXPECT_EQ(npc->velocity(), Vector{});
+    EXPECT_EQ(striker->velocity(), Vector{});
+    EXPECT_STRNE(striker->motion(), motions::Struck);
+}
+
+TEST_F(CharacterTest, CollisionResponseBouncesAndSlides) {
+    floor();
+    Npc* c = spawn<Npc>({0, 5, 0});
+    frames(1);
+    c->setVelocity({10, -100, 0});
+    c->moveWithCollision(0.0f + 1e-9f);  // no time: nothing moves
+    EXPECT_EQ(c->velocity(), (Vector{10, -100, 0}));
+    c->setPosition({0, 6, 0});
+    c->moveWithCollision(0.02f);  // hits the floor after half the step
+    EXPECT_NEAR(c->velocity().x, 9.4f, 1e-4f);
+    EXPECT_NEAR(c->velocity().y, 32.0f, 1e-4f);
+    EXPECT_NEAR(c->velocity().z, 0.0f, 1e-4f);
+}
+
+TEST_F(CharacterTest, FallingFarRespawnsAtTheStartStillAndIdle) {
+    Npc* c = spawn<Npc>({10, 100, 20}, 1.0f);  // no floor: it falls
+    frames(1);
+    EXPECT_STREQ(c->motion(), motions::Fall);
+    EXPECT_TRUE(c->busy());
+    for (int i = 0; i < 300 && !(c->position() == c->startPosition()); ++i) frames(1);
+    EXPECT_EQ(c->position(), (Vector{10, 100, 20}));
+    EXPECT_EQ(c->velocity(), Vector{});
+    EXPECT_FALSE(c->busy());
+    EXPECT_STREQ(c->motion(), motions::Idle);
+}
+
+TEST_F(CharacterTest, HeadingStaysWithinOneTurn) {
+    floor();
+    Player* p = spawn<Player>({0, 5, 0});
+    frames(1);
+    keyboard().keyEvent(platform::VK_LEFT, true);
+    for (int i = 0; i < 300; ++i) {
+        frames(1, 0.1f);
+        ASSERT_GE(p->heading(), 0.0f);
+        ASSERT_LT(p->heading(), 6.28318f);
+    }
+}
+
+TEST_F(CharacterTest, ReportsItsPositionForTheNextFrame) {
+    floor();
+    Npc* c = spawn<Npc>({1, 5, 2});
+    frames(1);
+    EXPECT_EQ(app.frontPositions().count(c), 0u);
+    Vector reported = c->position();
+    frames(1);
+    ASSERT_EQ(app.frontPositions().count(c), 1u);
+    EXPECT_EQ(app.frontPositions().at(c), reported);
+}
+
+}  // namespace
+}  // namespace tessary
