@@ -13,8 +13,8 @@ constexpr const char* kKey = "tessary.settings";
 // length of a kept text in bytes (-1: none), then the text copied into a buffer of that size.
 EM_JS(int, tessary_storage_length, (const char* key), {
     try {
-        const text = window.localStorage.getItem(UTF8ToString(key));
-        return text == = null ? -1 : lengthBytesUTF8(text);
+        var text = window.localStorage.getItem(UTF8ToString(key));
+        return text == null ? -1 : lengthBytesUTF8(text);
     } catch (e) {
         return -1;
     }
