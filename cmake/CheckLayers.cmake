@@ -1,5 +1,6 @@
 # cmake -DSOURCE_DIR=... -DLAYERS="base;files;..." -DSTAMP=... -P CheckLayers.cmake
-# Fails when a file under src/<folder>/ includes a header of a folder later in LAYERS.
+# Fails when a file under src/<folder>/ includes a header of a folder later in LAYERS, and when
+# platform code is found outside the platform folders.
 set(failed "")
 set(allowed "")
 foreach(layer ${LAYERS})
@@ -20,5 +21,22 @@ foreach(layer ${LAYERS})
 endforeach()
 if(failed)
   message(FATAL_ERROR "a folder includes one above it:${failed}")
+endif()
+
+# Outside src/platform/<platform>/ and the entry points (src/main*.cpp) no file asks which
+# platform it is built for or includes a header of one platform.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+foreach(file ${sources})
+  file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+  if(name MATCHES "^src/platform/[^/]+/" OR name MATCHES "^src/main[^/]*[.]cpp$")
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "__EMSCRIPTEN__|_WIN32|^#include \"platform/[a-z]+/")
+  foreach(line ${lines})
+    string(APPEND failed "\n  ${name}: ${line}")
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "platform code outside src/platform/<platform>/:${failed}")
 endif()
 file(TOUCH ${STAMP})

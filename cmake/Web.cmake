@@ -13,7 +13,7 @@ endif()
 
 # The SSE2 span loops of the rasteriser map onto wasm SIMD, keeping them bit-exact.
 set(WEB_FLAGS -msimd128 -msse2)
-add_compile_options(${WEB_FLAGS} "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web/Compat.h")
+add_compile_options(${WEB_FLAGS})
 # The GL device speaks WebGL2 (OpenGL ES 3.0).
 add_compile_definitions(TESSARY_GLES=1)
 file(GLOB TESSARY_platform_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)

@@ -1,7 +1,7 @@
 #include "model/AseScene.h"
 
 #include <algorithm>
-#include <charconv>
+#include "base/FromChars.h"
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -48,7 +48,7 @@ int toInt(std::string_view w) {
     const char* e = b + w.size();
     if (b != e && *b == '+') ++b;
     long long v = 0;
-    auto r = std::from_chars(b, e, v);
+    auto r = fromChars(b, e, v);
     if (r.ec == std::errc::result_out_of_range) return (b != e && *b == '-') ? INT_MIN : INT_MAX;
     if (r.ec != std::errc()) return 0;
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
@@ -60,7 +60,7 @@ float toFloat(std::string_view w) {
     const char* e = b + w.size();
     if (b != e && *b == '+') ++b;
     double v = 0.0;
-    auto r = std::from_chars(b, e, v);
+    auto r = fromChars(b, e, v);
     if (r.ec == std::errc::result_out_of_range)
         return static_cast<float>(std::strtod(std::string(w).c_str(), nullptr));
     if (r.ec != std::errc()) return 0.0f;

@@ -354,7 +354,32 @@ void Mesh::projectVertex(const View& view, ClipVertex& v, std::uint32_t flags) {
     v.outcode = outcode;
 }
 
-std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
+namespace {
+
+// True when every point of the box lo..hi lies outside one of the clip planes, by a margin
+// that outweighs the rounding of the plane distances computed for the corners and for each
+// vertex, so that every vertex inside the box is certain to have that outcode bit.
+bool boxOutsidePlane(const View& view, const Vector& lo, const Vector& hi) {
+    for (int k = 0; k < 6; ++k) {
+        const ClipPlane& p = view.plane(k);
+        const float size = std::fabs(p.a) * std::max(std::fabs(lo.x), std::fabs(hi.x)) +
+                           std::fabs(p.b) * std::max(std::fabs(lo.y), std::fabs(hi.y)) +
+                           std::fabs(p.c) * std::max(std::fabs(lo.z), std::fabs(hi.z)) +
+                           std::fabs(p.d);
+        const float margin = size * 1e-5f;
+        bool outside = true;
+        for (int c = 0; c < 8 && outside; ++c) {
+            const float x = c & 1 ? lo.x : hi.x, y = c & 2 ? lo.y : hi.y, z = c & 4 ? lo.z : hi.z;
+            outside = p.a * x + p.b * y + p.c * z + p.d > margin;
+        }
+        if (outside) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags, bool plain) {
     const MeshData& mesh = *data;
     Matrix* skin = scratch().skin.data();
     for (size_t r = 0; r < bones.size(); ++r) skin[r] = mesh.offsets[r] * bones[r]->composed;
@@ -370,6 +395,11 @@ std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
         lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
+    outOfView_ = false;
+    if (plain && (flags & VIEW_NO_CLIP_MASK) == 0 && n > 0 && boxOutsidePlane(view, lo, hi)) {
+        outOfView_ = true;
+        return flags;
+    }
     if (flags & VIEW_NO_CLIP_MASK) {
         // The view volume is convex: the skinned vertices are inside when their box is.
         bool inside = n > 0;
@@ -382,11 +412,18 @@ std::uint32_t Mesh::prepare(const View& view, std::uint32_t flags) {
         }
         if (!inside) flags &= ~VIEW_NO_CLIP_MASK;
     }
-    for (int i = 0; i < n; ++i) projectVertex(view, buffer[i], flags);
+    std::uint32_t allOut = n > 0 ? ~0u : 0u;
+    for (int i = 0; i < n; ++i) {
+        projectVertex(view, buffer[i], flags);
+        allOut &= buffer[i].outcode;
+    }
+    // Without clipping (any of bits 24-28 set) the clipper rejects nothing.
+    outOfView_ = plain && (flags & VIEW_NO_CLIP_MASK) == 0 && allOut != 0;
     return flags;
 }
 
 void Mesh::draw(View& view, std::uint32_t flags, int mode) {
+    if (outOfView_) return;
     if (mode == DRAW_PLAIN)
         drawPlain(view, flags);
     else if (mode == DRAW_TOON)

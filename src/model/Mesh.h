@@ -117,8 +117,10 @@ public:
     // vertex buffer. flags bits 24-28: first clip plane to test (31: none). A caller's claim
     // that the mesh lies wholly inside the view (made from the bind-pose box) is checked
     // against the box of the skinned vertices, since a pose can reach past the bind pose;
-    // returns the flags the mesh must be drawn with.
-    std::uint32_t prepare(const View& view, std::uint32_t flags);
+    // returns the flags the mesh must be drawn with. With plain set (a mesh drawn plain, whose
+    // polygons are its own triangles) a mesh whose every vertex lies outside one clip plane is
+    // left unprojected and draw skips it: the clipper would reject each of its triangles.
+    std::uint32_t prepare(const View& view, std::uint32_t flags, bool plain = false);
     // After prepare of this mesh: mode DRAW_PLAIN or DRAW_TOON; any other mode draws nothing.
     void draw(View& view, std::uint32_t flags, int mode);
     static void projectVertex(const View& view, ClipVertex& vertex, std::uint32_t flags);
@@ -135,6 +137,8 @@ public:
     static MeshScratch& scratch();
 
 private:
+    bool outOfView_ = false;  // set by prepare: nothing of the mesh can be seen
+
     void drawPlain(View& view, std::uint32_t flags);
     void drawToon(View& view, std::uint32_t flags);
 };

@@ -248,7 +248,8 @@ void Model::draw(View& view, std::uint32_t flags) {
                 inside = pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d < 0.0f;
             }
         }
-        std::uint32_t meshFlags = mesh->prepare(view, inside ? flags | VIEW_NO_CLIP_MASK : flags);
+        std::uint32_t meshFlags =
+            mesh->prepare(view, inside ? flags | VIEW_NO_CLIP_MASK : flags, drawMode == DRAW_PLAIN);
         mesh->draw(view, meshFlags, drawMode);
     }
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include "base/BitCast.h"
 #include <emmintrin.h>
 #include <climits>
 #include <utility>
+
+#include "render/BlockDivider.h"
 
 namespace tessary::softraster {
 namespace {
@@ -510,10 +512,53 @@ constexpr auto kFirstLanes = [] {
     return masks;
 }();
 
+// What a row's span needs before its pixels can start: the left edge's values, the per-pixel
+// steps and, for perspective spans, the texel coordinates at the span's start and at the end
+// of its first block. The walk works this out one row ahead, so the divisions of the next
+// row overlap the pixel work of this one instead of waiting behind it.
+struct SpanSetup {
+    alignas(16) std::int32_t value[kLanes];
+    alignas(16) std::int32_t step[kLanes];  // valid when count >= 2
+    std::uint32_t s, t;                     // perspective, count >= 1
+    std::uint32_t sEnd, tEnd;               // perspective, count >= 2
+    int x0, count;
+};
+
+// Length of the first block of a perspective span of count pixels.
+inline int firstBlock(int count) { return count > 8 ? 8 : count; }
+
+template <Tex T, Col C, bool ZTest, bool ZWrite>
+__attribute__((always_inline)) inline void setUpSpan(const Edge& left, const Edge& right,
+                                                     SpanSetup& sp) {
+    constexpr bool kDepth = ZTest || ZWrite;
+    constexpr bool kRgb = C == Col::Gouraud;
+
+    const std::int32_t* lv = left.value;
+    sp.x0 = lv[kX] >> 8;
+    sp.count = (right.value[kX] >> 8) - sp.x0 + 1;
+    store4(sp.value, load4(lv));
+    store4(sp.value + 4, load4(lv + 4));
+    if (sp.count <= 0) return;
+    if constexpr (T == Tex::Perspective) {
+        sp.s = texelAt(lv[kU], lv[kQ]);
+        sp.t = texelAt(lv[kV], lv[kQ]);
+    }
+    if (sp.count == 1) return;
+    exactSteps<kRgb, kDepth || T == Tex::Perspective, T != Tex::None>(right.value, lv, sp.count,
+                                                                      sp.step);
+    if constexpr (T == Tex::Perspective) {
+        const int k = firstBlock(sp.count);
+        const std::int32_t q = lv[kQ] + sp.step[kQ] * k;
+        sp.sEnd = texelAt(wrapAdd(lv[kU], wrapMul(sp.step[kU], k)), q);
+        sp.tEnd = texelAt(wrapAdd(lv[kV], wrapMul(sp.step[kV], k)), q);
+    }
+}
+
 // A span of one pixel: the left edge's values, no steps.
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint16_t* z,
-                                                    const std::int32_t* v, const PolyConst& pc) {
+                                                    const SpanSetup& sp, const PolyConst& pc) {
+    const std::int32_t* v = sp.value;
     const auto zv = static_cast<std::uint16_t>(v[kD] >> 8);
     if (ZTest && zv > *z) return;
     if constexpr (ZWrite) *z = zv;
@@ -522,8 +567,8 @@ __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint1
     } else {
         std::uint32_t s, t;
         if constexpr (T == Tex::Perspective) {
-            s = texelAt(v[kU], v[kQ]);
-            t = texelAt(v[kV], v[kQ]);
+            s = sp.s;
+            t = sp.t;
         } else {
             s = static_cast<std::uint32_t>(v[kU]);
             t = static_cast<std::uint32_t>(v[kV]);
@@ -536,61 +581,54 @@ __attribute__((always_inline)) inline void onePixel(std::uint16_t* c, std::uint1
 
 template <Tex T, Col C, bool ZTest, bool ZWrite>
 __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
-                                                    std::uint16_t* depthRow, const Edge& left,
-                                                    const Edge& right, const PolyConst& pc) {
+                                                    std::uint16_t* depthRow, const SpanSetup& sp,
+                                                    const PolyConst& pc) {
     constexpr bool kDepth = ZTest || ZWrite;
     constexpr bool kRgb = C == Col::Gouraud;
 
-    const int x0 = left.value[kX] >> 8;
-    const int count = (right.value[kX] >> 8) - x0 + 1;
+    const int count = sp.count;
     if (count <= 0) return;
-    std::uint16_t* const c = colourRow + x0;
-    std::uint16_t* const z = depthRow + x0;
+    std::uint16_t* const c = colourRow + sp.x0;
+    std::uint16_t* const z = depthRow + sp.x0;
 
     if constexpr (T == Tex::None && C == Col::Flat && !kDepth) {
         std::fill_n(c, count, pc.flatPixel);
         return;
     }
-    const std::int32_t* lv = left.value;
     if (count == 1) {
-        onePixel<T, C, ZTest, ZWrite>(c, z, lv, pc);
+        onePixel<T, C, ZTest, ZWrite>(c, z, sp, pc);
         return;
     }
 
-    alignas(16) std::int32_t step[kLanes];
-    exactSteps<kRgb, kDepth || T == Tex::Perspective, T != Tex::None>(right.value, lv, count, step);
-
-    // Texel coordinates in 8.8, kept unsigned so they wrap like the texture does.
-    std::uint32_t s = 0, t = 0;
+    // Texel coordinates in 8.8, kept unsigned so they wrap like the texture does. A
+    // perspective span runs U, V and Q on to the end of each block and divides there; the
+    // quotient at the end of the first block comes with the set-up, each later one is taken
+    // before the pixels of the block ahead of it. (Copies in locals: the vector stores of the
+    // loops may alias any memory.)
+    std::uint32_t s = 0, t = 0, sEnd = 0, tEnd = 0;
     std::int32_t ds = 0, dt = 0;
-    std::int32_t u = lv[kU], v = lv[kV], q = lv[kQ];
+    const std::int32_t du = sp.step[kU], dv = sp.step[kV], dq = sp.step[kQ];
+    std::int32_t u = 0, v = 0, q = 0;
     if constexpr (T == Tex::Perspective) {
-        s = texelAt(u, q);
-        t = texelAt(v, q);
+        s = sp.s;
+        t = sp.t;
+        sEnd = sp.sEnd;
+        tEnd = sp.tEnd;
+        const int k = firstBlock(count);
+        u = wrapAdd(sp.value[kU], wrapMul(du, k));
+        v = wrapAdd(sp.value[kV], wrapMul(dv, k));
+        q = sp.value[kQ] + dq * k;
     } else if constexpr (T == Tex::Affine) {
-        s = static_cast<std::uint32_t>(u);
-        t = static_cast<std::uint32_t>(v);
-        ds = step[kU];
-        dt = step[kV];
+        s = static_cast<std::uint32_t>(sp.value[kU]);
+        t = static_cast<std::uint32_t>(sp.value[kV]);
+        ds = du;
+        dt = dv;
     }
-    // The texel steps of the next block of k pixels, as in the reference. (Copies in
-    // locals: the vector stores of the loops may alias any memory.)
-    const std::int32_t du = step[kU], dv = step[kV], dq = step[kQ];
-    auto blockSteps = [&](int k, bool last) __attribute__((always_inline)) {
-        u = wrapAdd(u, wrapMul(du, k));
-        v = wrapAdd(v, wrapMul(dv, k));
-        q += dq * k;
-        const std::int32_t sd = static_cast<std::int32_t>(texelAt(u, q) - s);
-        const std::int32_t td = static_cast<std::int32_t>(texelAt(v, q) - t);
-        ds = last ? sd / k : sd >> 3;
-        dt = last ? td / k : td >> 3;
-    };
 
-    // The lanes are built from the edge's and the steps' vectors without a detour through
-    // scalars.
+    // The lanes are built from the set-up's vectors without a detour through scalars.
     Lanes l;
-    const __m128i loValue = load4(lv), hiValue = load4(lv + 4);
-    const __m128i loStep = load4(step), hiStep = load4(step + 4);
+    const __m128i loValue = load4(sp.value), hiValue = load4(sp.value + 4);
+    const __m128i loStep = load4(sp.step), hiStep = load4(sp.step + 4);
     if constexpr (kDepth) {
         // Depth times 256: pixel i of the first four is d + i * dd.
         const __m128i dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
@@ -618,18 +656,28 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
     int i = 0;
     for (; count - i > 8; i += 8) {
         if constexpr (T == Tex::Perspective) {
-            blockSteps(8, false);
+            // A full block shifts, as in the reference.
+            ds = static_cast<std::int32_t>(sEnd - s) >> 3;
+            dt = static_cast<std::int32_t>(tEnd - t) >> 3;
             l.s = lanes16(static_cast<std::int32_t>(s), ds);
             l.t = lanes16(static_cast<std::int32_t>(t), dt);
             s += 8 * static_cast<std::uint32_t>(ds);
             t += 8 * static_cast<std::uint32_t>(dt);
+            const int k = firstBlock(count - i - 8);
+            u = wrapAdd(u, wrapMul(du, k));
+            v = wrapAdd(v, wrapMul(dv, k));
+            q += dq * k;
+            sEnd = texelAt(u, q);
+            tEnd = texelAt(v, q);
         }
         block8<T, C, ZTest, ZWrite, true>(c + i, z + i, l, _mm_set1_epi16(-1), pc);
         l.advance(kDepth, kRgb, kRunningTex);
     }
     const int k = count - i;
     if constexpr (T == Tex::Perspective) {
-        blockSteps(k, true);
+        // The last block divides by its length.
+        ds = divideByBlock(static_cast<std::int32_t>(sEnd - s), k);
+        dt = divideByBlock(static_cast<std::int32_t>(tEnd - t), k);
         l.s = lanes16(static_cast<std::int32_t>(s), ds);
         l.t = lanes16(static_cast<std::int32_t>(t), dt);
     }
@@ -663,6 +711,10 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top,
     int advances = 0;
     std::uint16_t* colourRow = surface.colour + static_cast<std::ptrdiff_t>(row) * surface.pitch;
     std::uint16_t* depthRow = surface.depth + static_cast<std::ptrdiff_t>(row) * surface.pitch;
+    auto setUp = [&e](SpanSetup & sp) __attribute__((always_inline)) {
+        const bool zeroLeft = e[0].value[kX] < e[1].value[kX];
+        setUpSpan<T, C, ZTest, ZWrite>(e[zeroLeft ? 0 : 1], e[zeroLeft ? 1 : 0], sp);
+    };
 
     for (;;) {
         if (row >= surface.rowEnd) return;
@@ -701,16 +753,24 @@ void fastWalk(const RasterSurface& surface, const Prepared* pv, int n, int top,
             colourRow += static_cast<std::ptrdiff_t>(skip) * surface.pitch;
             depthRow += static_cast<std::ptrdiff_t>(skip) * surface.pitch;
         }
-        for (; row < stop; ++row) {
-            const bool zeroLeft = e[0].value[kX] < e[1].value[kX];
-            fastSpan<T, C, ZTest, ZWrite>(colourRow, depthRow, e[zeroLeft ? 0 : 1],
-                                          e[zeroLeft ? 1 : 0], pc);
+        if (row >= stop) continue;
+        // Each row's span is set up while the row before it is drawn.
+        SpanSetup spans[2];
+        int current = 0;
+        setUp(spans[current]);
+        for (;;) {
             for (Edge& edge : e) {
                 store4(edge.value, _mm_add_epi32(load4(edge.value), load4(edge.step)));
                 store4(edge.value + 4, _mm_add_epi32(load4(edge.value + 4), load4(edge.step + 4)));
             }
+            const bool more = row + 1 < stop;
+            if (more) setUp(spans[current ^ 1]);
+            fastSpan<T, C, ZTest, ZWrite>(colourRow, depthRow, spans[current], pc);
             colourRow += surface.pitch;
             depthRow += surface.pitch;
+            ++row;
+            if (!more) break;
+            current ^= 1;
         }
     }
 }
@@ -759,7 +819,7 @@ inline std::int32_t channel(std::uint32_t colour, int shift) {
 
 std::int32_t fixX(float x) {
     const float biased = x * 256.0f + 12582912.0f;
-    return static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(biased) & 0x3FFFFF);
+    return static_cast<std::int32_t>(bitCast<std::uint32_t>(biased) & 0x3FFFFF);
 }
 
 std::int32_t fixDepth(float z) { return toInt(z * 4194304.0f + 128.0f); }

@@ -21,8 +21,9 @@ using DecodedImagePtr = std::unique_ptr<DecodedImage>;
 inline constexpr int MAX_IMAGE_SIDE = 8192;
 // No renderer keeps a texture side above this (the gl renderer's cap; the software renderer
 // filters down to 256): a larger JPEG is decoded at the smallest of libjpeg's scales 1/2, 1/4
-// and 1/8 that fits, instead of in full only to be filtered down. Smaller pictures decode in
-// full, exactly as they always have.
+// and 1/8 that fits, and a larger BMP is box-filtered to at most this a side as its rows are
+// read, instead of in full only to be filtered down. Smaller pictures decode in full, exactly
+// as they always have.
 inline constexpr int MAX_DECODED_SIDE = 2048;
 
 // An empty image of the given size with its pitch: (3 * width + 3) & ~3.

@@ -1,6 +1,6 @@
 #include "render/View.h"
 
-#include <bit>
+#include "base/BitCast.h"
 #include <cmath>
 
 #include "base/math/SineTable.h"
@@ -21,7 +21,7 @@ ClipPlane normalised(float a, float b, float c) {
     return {a / n, b / n, c / n, 0.0f};
 }
 
-constexpr float halfPi = std::bit_cast<float>(std::uint32_t{0x3FC90FD0});  // 1.570795
+constexpr float halfPi = bitCast<float>(std::uint32_t{0x3FC90FD0});  // 1.570795
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void View::setViewport(int x, int y, int width, int height) {
     centreY_ = static_cast<float>(y) + height_ / 2.0f;
     // Half a pixel less 0.001 inside each edge, so vertices made by clipping round into
     // the frame.
-    constexpr float margin = std::bit_cast<float>(std::uint32_t{0x3EFF7CEE});  // 0.499
+    constexpr float margin = bitCast<float>(std::uint32_t{0x3EFF7CEE});  // 0.499
     const float e = margin - width_ / 2.0f;
     const float g = margin - height_ / 2.0f;
     planes_[CLIP_LEFT] = normalised(-1.0f, 0.0f, e);

@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 #include "support/TempFolder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -160,6 +161,25 @@ TEST_F(ControllersTest, KeyboardPlayersKeepTheirSeats) {
     for (int seat : {0, 2, 3}) EXPECT_FALSE(input.playerHasController(seat)) << seat;
     input.holdKeyboardSeats(0b0101);  // yellow left
     EXPECT_TRUE(input.playerHasController(3)) << "the waiting controller takes the seat let go";
+}
+
+// Connecting and disconnecting a pad over and over leaves no trace behind: the controller
+// mappings do not grow with each connect (when they did, every connect searched them all, so
+// thousands of hot-plug events in a frame took ever longer), and the pad still works.
+TEST_F(ControllersTest, ReconnectingAPadLeavesNothingBehind) {
+    script("pad0 connect");
+    script("pad0 disconnect");
+    const int mappings = SDL_GameControllerNumMappings();
+    for (int i = 0; i < 50; ++i) {
+        script("pad0 connect");
+        ASSERT_TRUE(input.playerHasController(0));
+        script("pad0 disconnect");
+        ASSERT_FALSE(input.playerHasController(0));
+    }
+    EXPECT_EQ(SDL_GameControllerNumMappings(), mappings);
+    script("pad0 connect");
+    script("pad0 a down");
+    EXPECT_EQ(held(0), ActionButt);
 }
 
 // A real controller's events arrive through the window's event pump, not through a pump of

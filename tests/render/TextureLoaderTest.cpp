@@ -293,6 +293,72 @@ TEST_F(TextureLoaderTest, BoxFilterAveragesWhatEachTexelCovers) {
     EXPECT_EQ(gl.textureBytes(256, 256), 256 * 256 * 2);
 }
 
+// A BMP wider or taller than any renderer keeps comes out box-filtered to at most
+// MAX_DECODED_SIDE a side, as the full picture filtered down would be, for every bit depth;
+// one that fits decodes in full.
+TEST_F(TextureLoaderTest, LargeBmpsDecodeFilteredDown) {
+    struct Case {
+        int width, height, bits;
+    } cases[] = {{MAX_DECODED_SIDE + 53, 3, 24},
+                 {5, MAX_DECODED_SIDE + 1, 32},
+                 {MAX_DECODED_SIDE * 2 + 7, 2, 8},
+                 {MAX_DECODED_SIDE, 2, 24}};
+    const auto channel = [](int x, int y, int c) {
+        return static_cast<std::uint8_t>((x * 7 + y * 131 + c * 50) ^ (x >> 3));
+    };
+    std::vector<std::uint32_t> greys(256);
+    for (std::uint32_t i = 0; i < 256; ++i) greys[i] = i * 0x010101u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        DecodedImagePtr full = makeImage(c.width, c.height);
+        std::vector<Bytes> rows;
+        for (int y = c.height - 1; y >= 0; --y) {
+            Bytes row;
+            for (int x = 0; x < c.width; ++x) {
+                std::uint8_t* p = full->pixels.data() + y * full->image.pitch + 3 * x;
+                if (c.bits == 8) {
+                    row.push_back(channel(x, y, 0));
+                    p[0] = p[1] = p[2] = channel(x, y, 0);
+                } else {
+                    for (int k = 0; k < 3; ++k) row.push_back(p[k] = channel(x, y, k));
+                    if (c.bits == 32) row.push_back(0x77);
+                }
+            }
+            rows.push_back(row);
+        }
+        const Bytes file = makeBmp(c.width, c.height, c.bits, rows,
+                                   c.bits == 8 ? greys : std::vector<std::uint32_t>{});
+        const DecodedImagePtr decoded = decodeBmp("large.bmp", file);
+        ASSERT_NE(decoded, nullptr);
+        const DecodedImagePtr expected = c.width > MAX_DECODED_SIDE || c.height > MAX_DECODED_SIDE
+                                             ? boxFilter(full->image, MAX_DECODED_SIDE)
+                                             : std::move(full);
+        EXPECT_EQ(decoded->image.width, std::min(c.width, MAX_DECODED_SIDE));
+        EXPECT_EQ(decoded->image.height, std::min(c.height, MAX_DECODED_SIDE));
+        EXPECT_EQ(decoded->image.width, expected->image.width);
+        EXPECT_EQ(decoded->image.height, expected->image.height);
+        EXPECT_EQ(decoded->pixels, expected->pixels);
+
+        // Loaded from a file, a picture this large is read a row at a time: the same result.
+        const auto dir = std::filesystem::path(TESSARY_BINARY_DIR) / "texture-loader-large";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "large.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        setDataDirectory(dir.string());
+        const DecodedImagePtr loaded = loadImage("large.bmp");
+        setDataDirectory({});
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->pixels, expected->pixels);
+    }
+    EXPECT_EQ(warningCount(), 0);
+    // A large picture whose rows end early is refused with one warning.
+    std::vector<Bytes> rows(2, Bytes(3 * (MAX_DECODED_SIDE + 1), 1));
+    Bytes cut = makeBmp(MAX_DECODED_SIDE + 1, 2, 24, rows);
+    cut.resize(cut.size() - 10);
+    expectRefused("cut.bmp", cut);
+}
+
 TEST_F(TextureLoaderTest, LoadsFromTheDataDirectory) {
     const auto dir = std::filesystem::path(TESSARY_BINARY_DIR) / "texture-loader-test";
     std::filesystem::create_directories(dir);

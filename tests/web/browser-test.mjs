@@ -203,20 +203,24 @@ try {
   await page.close();
 
   // A gamepad (the browser's Gamepad API, here a stand-in) joins with A, then its Start
-  // starts the game.
+  // starts the game. The game samples the pads once or more per animation frame: the presses
+  // go by samples, so a slow frame rate cannot skip them.
   const pad = await openPage('?mute', () => {
-    let first = null;
+    let samples = 0;
     navigator.getGamepads = () => {
       const now = performance.now();
-      first = first ?? now;
-      const held = (i) => (i === 0 && now - first > 300 && now - first < 600) || (i === 9 && now - first > 1000);
+      const n = ++samples;
+      window.padSamples = n;
+      const held = (i) => (i === 0 && n > 3 && n <= 6) || (i === 9 && n > 10);
       const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
       return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons },
         null, null, null];
     };
   });
   await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
-  await sleep(3000);
+  // Start held for a few samples, then a moment for the game scene to draw.
+  await pad.page.waitForFunction(() => window.padSamples > 15, { timeout: 30000 });
+  await sleep(1000);
   const padGame = summary(await canvasPixels(pad.page));
   check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
   check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);

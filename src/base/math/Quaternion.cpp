@@ -1,6 +1,6 @@
 #include "base/math/Quaternion.h"
 
-#include <bit>
+#include "base/BitCast.h"
 #include <cmath>
 #include <cstdint>
 
@@ -67,7 +67,7 @@ Quaternion interpolate(Quaternion q0, const Quaternion& q1, float f) {
         d = -d;
     }
     // Close rotations: a straight blend is accurate enough and avoids dividing by a tiny sine.
-    constexpr float linearAbove = std::bit_cast<float>(std::uint32_t{0x3F733333});  // 0.95
+    constexpr float linearAbove = bitCast<float>(std::uint32_t{0x3F733333});  // 0.95
     if (d > linearAbove) {
         return {q0.x + f * (q1.x - q0.x), q0.y + f * (q1.y - q0.y), q0.z + f * (q1.z - q0.z),
                 q0.w + f * (q1.w - q0.w)};

@@ -1,6 +1,6 @@
 #include "base/math/SineTable.h"
 
-#include <bit>
+#include "base/BitCast.h"
 #include <cmath>
 #include <cstdint>
 
@@ -13,20 +13,19 @@ float sineTable[257];
 }  // namespace
 
 void buildSineTable() {
-    constexpr float step = std::bit_cast<float>(std::uint32_t{0x3BC90FD0});  // 0.0061359182
+    constexpr float step = bitCast<float>(std::uint32_t{0x3BC90FD0});  // 0.0061359182
     for (int j = 0; j <= 256; ++j)
         sineTable[j] = static_cast<float>(std::sin(static_cast<long double>(j) * step));
 }
 
 float tableSine(float radians) {
     // 256 table units per step, 1024 steps per turn: a full turn is 2^18 units.
-    constexpr float unitsPerRadian =
-        std::bit_cast<float>(std::uint32_t{0x4722F98C});  // 41721.546875
+    constexpr float unitsPerRadian = bitCast<float>(std::uint32_t{0x4722F98C});  // 41721.546875
     // Adding 1.5 * 2^23 rounds to the nearest integer and leaves it, as a two's-complement
     // count, in the low 22 bits of the mantissa: negative angles need no special case.
     constexpr float roundingBias = 12582912.0f;
     const float biased = radians * unitsPerRadian + roundingBias;
-    const std::uint32_t p = std::bit_cast<std::uint32_t>(biased);
+    const std::uint32_t p = bitCast<std::uint32_t>(biased);
 
     int j = (p >> 8) & 0xFF;
     float f = static_cast<float>(p & 0xFF) / 255.0f;  // 0 .. 1 inclusive

@@ -22,6 +22,10 @@ static_assert(same(PadA, SDL_CONTROLLER_BUTTON_A) && same(PadBack, SDL_CONTROLLE
 static_assert(same(PadLeftX, SDL_CONTROLLER_AXIS_LEFTX) &&
               same(PadRightY, SDL_CONTROLLER_AXIS_RIGHTY));
 
+// pid.codes' vendor id and one of its product ids set aside for testing.
+constexpr Uint16 kVirtualVendor = 0x1209;
+constexpr Uint16 kVirtualProduct = 0x0001;
+
 struct VirtualPad {
     SDL_Joystick* joystick = nullptr;  // our handle, through which its state is set
     PadRumble rumble;
@@ -88,6 +92,11 @@ bool VirtualPads::connect(int pad) {
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     desc.name = "Tessary virtual controller";
+    // Ids of its own: without a vendor and product SDL 2.26 does not find the mapping it made
+    // for the previous virtual controller and adds another at every connect, so each connect
+    // searched a list that grew with every one before it.
+    desc.vendor_id = kVirtualVendor;
+    desc.product_id = kVirtualProduct;
     desc.userdata = &v.rumble;
     desc.Rumble = recordRumble;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
