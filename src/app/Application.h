@@ -7,7 +7,9 @@
 #include "platform/Input.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
+#include "scene/SeatSource.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,7 +51,15 @@ public:
     // With the real clock, when the next update is due; none while the display paces frames.
     std::optional<int> nextFrameDue() const override;
 
+    // One update: takes the input frame, then runs the scene on it.
     void updateScene(float step);
+    // The parts of an update, for whoever brings frames from elsewhere (a network session):
+    // the frame of this machine's keys and controllers with the seat sources' seats in it;
+    // the frame the next update runs on (Back leaves the game for the title, the title for
+    // the desktop); the scene's update on it.
+    InputFrame collectInput();
+    void applyInput(const InputFrame& frame);
+    void simulate(float step);
     void drawScene();
 
     // What game objects ask of the application (scene/SceneHost.h).
@@ -103,6 +113,11 @@ public:
     void quitGame() override { quit(); }
     MousePointer takeMouse() override;
 
+    const InputFrame& inputFrame() const override { return frame_; }
+    // Who drives a seat instead of this machine's keys and controllers (a computer player, a
+    // peer); null gives the seat back to them. Seats out of range are ignored.
+    void setSeatSource(int seat, std::unique_ptr<SeatSource> source);
+    SeatSource* seatSource(int seat) const;
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
     View* view() const override { return view_.get(); }
@@ -133,6 +148,8 @@ private:
     void windowProc(const platform::Event& event) override;
     // The music's loudness: the scene's (quieter in the pause) times the player's volume.
     int musicLoudness() const;
+    // collectInput, then applyInput: the input of the update about to run.
+    void takeInput();
 
     // First made, last ended.
     std::unique_ptr<platform::Input> input_ = std::make_unique<platform::Input>();
@@ -160,6 +177,8 @@ private:
     platform::Settings appliedSettings_;  // as settingsChanged last saw them
     bool mouseMoved_ = false;
     bool mouseClicked_ = false;
+    InputFrame frame_;
+    std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;

@@ -1,9 +1,10 @@
 #pragma once
 
 // What each of the four players does, from its bound keys and its game controller at once:
-// the players, their actions and the controller layout. Game code asks Input::playerAction
-// (platform/Input.h), which hides both the key bindings (platform/KeyBindings.h) and the
-// controllers (platform/Controllers.h).
+// the players, their actions and the controller layout. Input::playerAction (platform/Input.h)
+// hides both the key bindings (platform/KeyBindings.h) and the controllers
+// (platform/Controllers.h). Game code reads none of this: the application samples it into the
+// input frame of each update (app/LocalInput.h, scene/InputFrame.h).
 //
 // Players are numbered 0 to 3, the same number as a player object's "*keytype".
 //
@@ -32,9 +33,11 @@ inline constexpr unsigned ActionTurnRight = 0x04;  // heading decreases
 inline constexpr unsigned ActionButt = 0x08;
 inline constexpr unsigned ActionStart = 0x10;  // the player's controller only
 inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
-// For menus: d-pad or stick down, and B alone (B also headbutts). The controller only.
+// A menu's down (d-pad or stick down) and confirm (A): the player's controller only.
 inline constexpr unsigned ActionDown = 0x40;
-inline constexpr unsigned ActionCancel = 0x80;
+inline constexpr unsigned ActionConfirm = 0x80;
+// A menu's way back (B alone; B also headbutts): the player's controller only.
+inline constexpr unsigned ActionCancel = 0x100;
 
 // A pulse on a player's controller (Input::rumblePlayer): Strong for the player who is hit,
 // Light for the one whose hit lands.

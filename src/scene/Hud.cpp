@@ -11,7 +11,6 @@
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
-#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 

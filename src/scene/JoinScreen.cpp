@@ -54,7 +54,7 @@ bool JoinScreen::configure(const char* params) {
         for (int seat = 0; seat < 4; ++seat)
             if (theApp->roster().joined(seat)) joined_ |= 1u << seat;
     for (int seat = 0; seat < 4; ++seat)
-        if ((joined_ >> seat & 1) && !theApp->input().playerHasController(seat))
+        if ((joined_ >> seat & 1) && !theApp->inputFrame().hasController(seat))
             fromKeyboard_ |= 1u << seat;
     return true;
 }
@@ -85,7 +85,7 @@ void JoinScreen::update(float dt) {
         }
         // Leaving takes a hold that starts after the key was let go once.
         float& held = held_[std::size_t(seat)];
-        if (!(theApp->input().playerAction(seat, platform::ActionButt) & 0x8000)) {
+        if (!(theApp->inputFrame().seat(seat).held & act::Butt)) {
             armed_ |= bit;
             held = 0.0f;
         } else if (armed_ & bit) {
@@ -118,7 +118,7 @@ void JoinScreen::draw(View& view, std::uint32_t) {
     // every player who joined holds one.
     bool anyPad = false, allPads = joined_ != 0;
     for (int seat = 0; seat < 4; ++seat) {
-        const bool pad = theApp->input().playerHasController(seat);
+        const bool pad = theApp->inputFrame().hasController(seat);
         anyPad = anyPad || pad;
         if (joined_ >> seat & 1) allPads = allPads && pad;
     }
@@ -154,7 +154,7 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         } else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          theApp->input().playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          theApp->inputFrame().hasController(seat) ? l.joinOrPad : l.join, 1,
                           kWhite);
     }
 }

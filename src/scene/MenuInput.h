@@ -1,21 +1,20 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "scene/SceneHost.h"
 
 namespace tessary {
 
-// What a menu hears in one update, from every source at once: the arrows, Return, space,
-// Escape and Backspace; each player's own keys (walk and turn left step back, turn right steps
-// on, headbutt chooses); every controller (d-pad or stick, A or X chooses, B goes back); and
-// the mouse. Each is an edge: a key held down acts once.
+// What a menu hears in one update, from the update's input frame (scene/InputFrame.h): the
+// arrows, Return, space, Escape and Backspace; each player's own keys (walk and turn left step
+// back, turn right steps on, headbutt chooses); every controller (d-pad or stick, A or X
+// chooses, B goes back); and the mouse. Each is an edge: a key held down acts once.
 struct MenuPresses {
     bool up = false, down = false, left = false, right = false;  // arrows, d-pad, stick
     bool previous = false, next = false;  // a player's walk or turn keys, in any menu's order
     bool choose = false;                  // Return, space, a headbutt key, A or X
     bool back = false;                    // Escape, Backspace, B or Back
-    bool pause = false;                   // P, Pause, Escape or a controller's Start
+    bool pause = false;                   // P, Pause, Escape or a controller's Start or Back
     bool start = false;                   // space, Return or a controller's Start
     unsigned butt = 0;                    // seats whose headbutt key or A/X was pressed
     unsigned padButt = 0;                 // those of butt pressed on a controller
@@ -28,11 +27,9 @@ struct MenuPresses {
 
 class MenuInput {
 public:
-    // Reads every source once. Without `seats` only the keys and buttons no player steers
-    // with are read (Escape, P, Pause, a controller's Start and Back), so the players keep
-    // their own presses. The first sample after construction (or reset) only clears what
-    // went before, so a press made on the previous screen does nothing here.
-    void sample(bool seats = true);
+    // Reads this update's frame. The first sample after construction (or reset) only clears
+    // what went before, so a press made on the previous screen does nothing here.
+    void sample();
     void reset() { primed_ = false; }
     const MenuPresses& presses() const { return presses_; }
 

@@ -141,7 +141,8 @@ void OptionsScreen::controlsChoice(int row) {
         page_ = Page::Waiting;
         waited_ = 0.0f;
         // Whatever is down now is not the answer.
-        for (int vk = 1; vk < 256; ++vk) theApp->input().keyState(vk);
+        for (int vk = 1; vk < 256; ++vk)
+            held_[std::size_t(vk)] = theApp->input().keyboard().keyState(vk) & 0x8000;
     } else if (row == 5) {
         theApp->input().setBindings(platform::DefaultBindings);
         theApp->controlsChanged();
@@ -155,9 +156,13 @@ void OptionsScreen::controlsChoice(int row) {
 }
 
 void OptionsScreen::waitForKey() {
+    // The frame's sampling took the keys' taps: a key that is down now and was not before.
     int pressed = 0;
-    for (int vk = 1; vk < 256 && pressed == 0; ++vk)
-        if (theApp->input().keyState(vk) & 0x0001) pressed = vk;
+    for (int vk = 1; vk < 256; ++vk) {
+        const bool down = theApp->input().keyboard().keyState(vk) & 0x8000;
+        if (down && !held_[std::size_t(vk)] && pressed == 0) pressed = vk;
+        held_[std::size_t(vk)] = down;
+    }
     if (pressed == 0) return;
     if (pressed == platform::VK_ESCAPE) {
         page_ = Page::Controls;

@@ -44,6 +44,7 @@ private:
     int seat_ = 0;    // the player whose keys the controls page shows
     int action_ = 0;  // the action waiting for a key
     float waited_ = 0.0f;
+    std::array<bool, 256> held_{};  // keys down while waiting for one
     std::string message_;
     float messageTime_ = 0.0f;
 };

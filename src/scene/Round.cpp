@@ -116,7 +116,7 @@ int Round::lostController() {
     int lost = -1;
     unsigned now = 0;
     for (int seat = 0; seat < 4; ++seat) {
-        if (!rules_.playing(seat) || !theApp->input().playerHasController(seat)) continue;
+        if (!rules_.playing(seat) || !theApp->inputFrame().hasController(seat)) continue;
         now |= 1u << seat;
     }
     for (int seat = 0; seat < 4 && lost < 0; ++seat)
@@ -128,7 +128,7 @@ int Round::lostController() {
 void Round::update(float dt) {
     if (paused_) {
         // The lost controller is back: play on.
-        if (menu_.lostSeat() >= 0 && theApp->input().playerHasController(menu_.lostSeat())) {
+        if (menu_.lostSeat() >= 0 && theApp->inputFrame().hasController(menu_.lostSeat())) {
             padSeats_ |= 1u << menu_.lostSeat();
             setPaused(false);
             return;
@@ -150,7 +150,7 @@ void Round::update(float dt) {
     }
     if (!started_) findPlayers();
     if (phase_ != Phase::Won) {
-        input_.sample(false);
+        input_.sample();
         const int lost = lostController();
         if (input_.presses().pause || lost >= 0) {
             setPaused(true);

@@ -133,7 +133,7 @@ void RoundMenu::drawPause(Overlay& o) const {
     }
     // The buttons, large, when a controller is there to press them.
     bool pad = false;
-    for (int seat = 0; seat < 4; ++seat) pad = pad || theApp->input().playerHasController(seat);
+    for (int seat = 0; seat < 4; ++seat) pad = pad || theApp->inputFrame().hasController(seat);
     if (pad) o.centredText(kMid, kHintTop, "A CHOOSES   B OR START RESUMES", 2, kWhite);
     if (lostSeat_ >= 0) {
         const Seat& s = kSeats[std::size_t(lostSeat_)];

@@ -7,6 +7,7 @@
 #include "base/math/Vector.h"
 #include "platform/Settings.h"
 #include "scene/GameObject.h"
+#include "scene/InputFrame.h"
 #include "scene/Seats.h"
 
 namespace tessary {
@@ -92,6 +93,8 @@ public:
     virtual void quitGame() = 0;
     // The mouse, taken once per look: moved and clicked are cleared by it.
     virtual MousePointer takeMouse() = 0;
+    // What every seat does in this update, sampled before it began.
+    virtual const InputFrame& inputFrame() const = 0;
 
     virtual float sceneClock() const = 0;
     // Null before the devices are made.

@@ -187,7 +187,7 @@ void TitleMenu::draw(View& view, std::uint32_t flags) {
         case Page::Main: {
             bool pad = false;
             for (int seat = 0; seat < 4; ++seat)
-                pad = pad || theApp->input().playerHasController(seat);
+                pad = pad || theApp->inputFrame().hasController(seat);
             if (blinkShown(clock_))
                 o.centredText(kMid, 277,
                               pad ? "PRESS YOUR HEADBUTT KEY OR A TO PLAY"

@@ -16,8 +16,9 @@
 namespace tessary::platform {
 namespace {
 
-constexpr unsigned AllActions[] = {ActionWalk,  ActionTurnLeft, ActionTurnRight, ActionButt,
-                                   ActionStart, ActionBack,     ActionDown,      ActionCancel};
+constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
+                                   ActionButt, ActionStart,    ActionBack,
+                                   ActionDown, ActionConfirm,  ActionCancel};
 
 class ControllersTest : public ::testing::Test {
 protected:
@@ -55,7 +56,7 @@ TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
         const char* release;
         unsigned actions;
     } cases[] = {
-        {"a down", "a up", ActionButt},
+        {"a down", "a up", ActionButt | ActionConfirm},
         {"b down", "b up", ActionButt | ActionCancel},
         {"x down", "x up", ActionButt},
         {"y down", "y up", 0},
@@ -118,7 +119,7 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
                 input.playerHasController(2));
     EXPECT_FALSE(input.playerHasController(3));
     pads.setButton(1, PadUp, true);
-    pads.setButton(2, PadA, true);
+    pads.setButton(2, PadX, true);
     input.controllers().pump();
     EXPECT_EQ(held(1), ActionWalk);
     EXPECT_EQ(held(2), ActionButt);
@@ -178,7 +179,7 @@ TEST_F(ControllersTest, ReconnectingAPadLeavesNothingBehind) {
     }
     EXPECT_EQ(SDL_GameControllerNumMappings(), mappings);
     script("pad0 connect");
-    script("pad0 a down");
+    script("pad0 x down");
     EXPECT_EQ(held(0), ActionButt);
 }
 

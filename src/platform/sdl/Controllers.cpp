@@ -43,6 +43,7 @@ unsigned actionsOf(const Pad& pad) {
     if (held(SDL_CONTROLLER_BUTTON_BACK)) a |= ActionBack;
     if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || static_cast<float>(pad.leftY) > DeadZone)
         a |= ActionDown;
+    if (held(SDL_CONTROLLER_BUTTON_A)) a |= ActionConfirm;
     if (held(SDL_CONTROLLER_BUTTON_B)) a |= ActionCancel;
     return a;
 }

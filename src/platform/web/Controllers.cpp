@@ -39,6 +39,7 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     if (button(Start)) a |= ActionStart;
     if (button(Back)) a |= ActionBack;
     if (button(Down) || y > StickDeadZone) a |= ActionDown;
+    if (button(A)) a |= ActionConfirm;
     if (button(B)) a |= ActionCancel;
     return a;
 }
