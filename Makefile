@@ -34,6 +34,10 @@ screenshots: build
 	  --input tools/assetgen/screenshot-join.txt --screenshot docs/screenshots/join.png
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 175 \
 	  --input tools/assetgen/screenshot-round.txt --screenshot docs/screenshots/round.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
+	  --input tools/assetgen/screenshot-options.txt --screenshot docs/screenshots/options.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 185 \
+	  --input tools/assetgen/screenshot-pause.txt --screenshot docs/screenshots/pause.png
 	# The winner: the game's data with a six-second round, as loose files.
 	mkdir -p $(BUILD)/shots
 	./$(BUILD)/assetgen $(BUILD)/shots --loose $(BUILD)/shots
