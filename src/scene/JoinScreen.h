@@ -13,8 +13,9 @@ class BitmapFont;
 // with its keys. A player joins with their headbutt key (or A) and leaves by holding it for a
 // second, so mashing it never leaves; space runs the "*target"
 // section (game) once at least one has joined, and only the joined key sets are then created
-// (player lines with "*joined"). Keys: "*target", "*font" (font.bmp), and the sound effects
-// "*joinsound" (joining or leaving) and "*startsound".
+// (player lines with "*joined"). Keys: "*target", "*font" (font.bmp), the sound effects
+// "*joinsound" (joining or leaving) and "*startsound", and "*players", how many must join
+// before space starts (1 to 4, default 1).
 class JoinScreen : public GameObject {
 public:
     void update(float dt) override;
@@ -37,7 +38,7 @@ private:
 
     // The keys of each seat as the slots show them, from the key bindings.
     struct Labels {
-        std::string move, butt, join, joinOrPad;
+        std::string walk, turn, join, joinOrPad;
     };
     std::array<Labels, 4> labels_;
     MenuInput input_;
@@ -45,6 +46,7 @@ private:
     unsigned fromKeyboard_ = 0;    // joined seats without a controller: controllers keep off
     std::array<float, 4> held_{};  // how long a joined player has held the key to leave
     unsigned armed_ = 0;           // joined seats whose key was let go since joining
+    int minPlayers_ = 1;
     float clock_ = 0.0f;
     const BitmapFont* font_ = nullptr;
     std::string target_ = "game", joinSound_, startSound_;

@@ -29,8 +29,7 @@ void MenuInput::sample() {
     }
     p.choose = began(act::Confirm) || p.start || keyChoose;
     p.mouse = theApp->takeMouse();
-    presses_ = primed_ ? p : MenuPresses{};
-    primed_ = true;
+    presses_ = p;
 }
 
 }  // namespace tessary

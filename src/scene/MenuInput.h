@@ -27,17 +27,16 @@ struct MenuPresses {
 
 class MenuInput {
 public:
-    // Reads this update's frame. The first sample after construction (or reset) only clears
-    // what went before, so a press made on the previous screen does nothing here.
+    // Reads this update's frame: its presses are those since the frame before, so the press
+    // that opened a screen is not seen again by it.
     void sample();
-    void reset() { primed_ = false; }
+    void reset() { presses_ = {}; }
     const MenuPresses& presses() const { return presses_; }
 
 private:
     bool padPressed(int seat, unsigned action);
 
     MenuPresses presses_;
-    bool primed_ = false;
     std::array<bool, 256> keyHeld_{};    // keys held at the last sample
     std::array<unsigned, 4> padHeld_{};  // controller actions held at the last sample
 };
