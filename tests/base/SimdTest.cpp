@@ -21,7 +21,7 @@ TEST(SimdTest, PortableOperationsGiveTheDocumentedAnswers) {
               (Lanes<std::int16_t>{3, 1, -32767, -32766, 2, 4, 5, 6}));
     EXPECT_EQ(lanes<std::uint16_t>(_mm_subs_epu16(b, a))[0], 1);
     EXPECT_EQ(lanes<std::uint16_t>(_mm_subs_epu16(b, a))[1], 0);  // saturates at 0
-    EXPECT_EQ(_mm_extract_epi16(a, 1), 0xFFFF);                    // zero-extended
+    EXPECT_EQ(_mm_extract_epi16(a, 1), 0xFFFF);                   // zero-extended
     EXPECT_EQ(lanes<std::uint16_t>(_mm_mulhi_epu16(a, a))[1], 0xFFFE);
     const I128 wide = _mm_setr_epi16(0, 1, 0, -1, 0, 0, 0, 0);  // 65536 and -65536
     EXPECT_EQ(lanes<std::int16_t>(_mm_packs_epi32(wide, wide)),
@@ -43,7 +43,8 @@ bool same(const V& a, const W& b) {
 
 TEST(SimdTest, PortableMatchesSse2BitForBit) {
     std::mt19937 random(7);
-    const std::uint32_t edges[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    const std::uint32_t edges[] = {0,      1,          0x7FFF,     0x8000,
+                                   0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     const auto word = [&] {
         return random() % 4 == 0 ? edges[random() % std::size(edges)] : std::uint32_t(random());
     };
@@ -58,7 +59,9 @@ TEST(SimdTest, PortableMatchesSse2BitForBit) {
     const auto floats = [&](float scale) {
         float f[4];
         for (float& v : f)
-            v = random() % 16 == 0 ? NAN : float(std::int32_t(random())) / float(random() % 1000 + 1) * scale;
+            v = random() % 16 == 0
+                    ? NAN
+                    : float(std::int32_t(random())) / float(random() % 1000 + 1) * scale;
         __m128 x;
         p::F128 y;
         std::memcpy(&x, f, 16);
@@ -77,56 +80,56 @@ TEST(SimdTest, PortableMatchesSse2BitForBit) {
         const auto [a, pa] = pair();
         const auto [b, pb] = pair();
         const short s = short(word());
-        ASSERT_TRUE(same(_mm_and_si128(a, b), p::_mm_and_si128(pa, pb)));
-        ASSERT_TRUE(same(_mm_andnot_si128(a, b), p::_mm_andnot_si128(pa, pb)));
-        ASSERT_TRUE(same(_mm_or_si128(a, b), p::_mm_or_si128(pa, pb)));
-        ASSERT_TRUE(same(_mm_add_epi16(a, b), p::_mm_add_epi16(pa, pb)));
-        ASSERT_TRUE(same(_mm_subs_epu16(a, b), p::_mm_subs_epu16(pa, pb)));
-        ASSERT_TRUE(same(_mm_mullo_epi16(a, b), p::_mm_mullo_epi16(pa, pb)));
-        ASSERT_TRUE(same(_mm_mulhi_epu16(a, b), p::_mm_mulhi_epu16(pa, pb)));
-        ASSERT_TRUE(same(_mm_cmpeq_epi16(a, a), p::_mm_cmpeq_epi16(pa, pa)));
-        ASSERT_TRUE(same(_mm_cmpeq_epi16(a, b), p::_mm_cmpeq_epi16(pa, pb)));
-        ASSERT_TRUE(same(_mm_add_epi32(a, b), p::_mm_add_epi32(pa, pb)));
-        ASSERT_TRUE(same(_mm_sub_epi32(a, b), p::_mm_sub_epi32(pa, pb)));
-        ASSERT_TRUE(same(_mm_slli_epi16(a, 3), p::_mm_slli_epi16(pa, 3)));
-        ASSERT_TRUE(same(_mm_srli_epi16(a, 5), p::_mm_srli_epi16(pa, 5)));
-        ASSERT_TRUE(same(_mm_srli_epi16(a, 16), p::_mm_srli_epi16(pa, 16)));
-        ASSERT_TRUE(same(_mm_slli_epi32(a, 7), p::_mm_slli_epi32(pa, 7)));
-        ASSERT_TRUE(same(_mm_srai_epi32(a, 9), p::_mm_srai_epi32(pa, 9)));
-        ASSERT_TRUE(same(_mm_srai_epi32(a, 40), p::_mm_srai_epi32(pa, 40)));
-        ASSERT_TRUE(same(_mm_slli_si128(a, 2), p::_mm_slli_si128(pa, 2)));
-        ASSERT_TRUE(same(_mm_slli_si128(a, 4), p::_mm_slli_si128(pa, 4)));
-        ASSERT_TRUE(same(_mm_slli_si128(a, 8), p::_mm_slli_si128(pa, 8)));
-        ASSERT_EQ(_mm_extract_epi16(a, 0), p::_mm_extract_epi16(pa, 0));
-        ASSERT_EQ(_mm_extract_epi16(a, 5), p::_mm_extract_epi16(pa, 5));
-        ASSERT_TRUE(same(_mm_insert_epi16(a, s, 3), p::_mm_insert_epi16(pa, s, 3)));
-        ASSERT_TRUE(same(_mm_shuffle_epi32(a, 0x1B), p::_mm_shuffle_epi32(pa, 0x1B)));
-        ASSERT_TRUE(same(_mm_shuffle_epi32(a, 0x00), p::_mm_shuffle_epi32(pa, 0x00)));
-        ASSERT_TRUE(same(_mm_shufflelo_epi16(a, 0xE4), p::_mm_shufflelo_epi16(pa, 0xE4)));
-        ASSERT_TRUE(same(_mm_shufflelo_epi16(a, 0x00), p::_mm_shufflelo_epi16(pa, 0x00)));
-        ASSERT_TRUE(same(_mm_shufflehi_epi16(a, 0x39), p::_mm_shufflehi_epi16(pa, 0x39)));
-        ASSERT_TRUE(same(_mm_unpacklo_epi64(a, b), p::_mm_unpacklo_epi64(pa, pb)));
-        ASSERT_TRUE(same(_mm_unpackhi_epi64(a, b), p::_mm_unpackhi_epi64(pa, pb)));
-        ASSERT_TRUE(same(_mm_unpacklo_epi16(a, b), p::_mm_unpacklo_epi16(pa, pb)));
-        ASSERT_TRUE(same(_mm_unpackhi_epi16(a, b), p::_mm_unpackhi_epi16(pa, pb)));
-        ASSERT_TRUE(same(_mm_packs_epi32(a, b), p::_mm_packs_epi32(pa, pb)));
-        ASSERT_TRUE(same(_mm_set1_epi16(s), p::_mm_set1_epi16(s)));
+        ASSERT_TRUE(same(_mm_and_si128(a, b), (p::_mm_and_si128)(pa, pb)));
+        ASSERT_TRUE(same(_mm_andnot_si128(a, b), (p::_mm_andnot_si128)(pa, pb)));
+        ASSERT_TRUE(same(_mm_or_si128(a, b), (p::_mm_or_si128)(pa, pb)));
+        ASSERT_TRUE(same(_mm_add_epi16(a, b), (p::_mm_add_epi16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_subs_epu16(a, b), (p::_mm_subs_epu16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_mullo_epi16(a, b), (p::_mm_mullo_epi16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_mulhi_epu16(a, b), (p::_mm_mulhi_epu16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_cmpeq_epi16(a, a), (p::_mm_cmpeq_epi16)(pa, pa)));
+        ASSERT_TRUE(same(_mm_cmpeq_epi16(a, b), (p::_mm_cmpeq_epi16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_add_epi32(a, b), (p::_mm_add_epi32)(pa, pb)));
+        ASSERT_TRUE(same(_mm_sub_epi32(a, b), (p::_mm_sub_epi32)(pa, pb)));
+        ASSERT_TRUE(same(_mm_slli_epi16(a, 3), (p::_mm_slli_epi16)(pa, 3)));
+        ASSERT_TRUE(same(_mm_srli_epi16(a, 5), (p::_mm_srli_epi16)(pa, 5)));
+        ASSERT_TRUE(same(_mm_srli_epi16(a, 16), (p::_mm_srli_epi16)(pa, 16)));
+        ASSERT_TRUE(same(_mm_slli_epi32(a, 7), (p::_mm_slli_epi32)(pa, 7)));
+        ASSERT_TRUE(same(_mm_srai_epi32(a, 9), (p::_mm_srai_epi32)(pa, 9)));
+        ASSERT_TRUE(same(_mm_srai_epi32(a, 40), (p::_mm_srai_epi32)(pa, 40)));
+        ASSERT_TRUE(same(_mm_slli_si128(a, 2), (p::_mm_slli_si128)(pa, 2)));
+        ASSERT_TRUE(same(_mm_slli_si128(a, 4), (p::_mm_slli_si128)(pa, 4)));
+        ASSERT_TRUE(same(_mm_slli_si128(a, 8), (p::_mm_slli_si128)(pa, 8)));
+        ASSERT_EQ(_mm_extract_epi16(a, 0), (p::_mm_extract_epi16)(pa, 0));
+        ASSERT_EQ(_mm_extract_epi16(a, 5), (p::_mm_extract_epi16)(pa, 5));
+        ASSERT_TRUE(same(_mm_insert_epi16(a, s, 3), (p::_mm_insert_epi16)(pa, s, 3)));
+        ASSERT_TRUE(same(_mm_shuffle_epi32(a, 0x1B), (p::_mm_shuffle_epi32)(pa, 0x1B)));
+        ASSERT_TRUE(same(_mm_shuffle_epi32(a, 0x00), (p::_mm_shuffle_epi32)(pa, 0x00)));
+        ASSERT_TRUE(same(_mm_shufflelo_epi16(a, 0xE4), (p::_mm_shufflelo_epi16)(pa, 0xE4)));
+        ASSERT_TRUE(same(_mm_shufflelo_epi16(a, 0x00), (p::_mm_shufflelo_epi16)(pa, 0x00)));
+        ASSERT_TRUE(same(_mm_shufflehi_epi16(a, 0x39), (p::_mm_shufflehi_epi16)(pa, 0x39)));
+        ASSERT_TRUE(same(_mm_unpacklo_epi64(a, b), (p::_mm_unpacklo_epi64)(pa, pb)));
+        ASSERT_TRUE(same(_mm_unpackhi_epi64(a, b), (p::_mm_unpackhi_epi64)(pa, pb)));
+        ASSERT_TRUE(same(_mm_unpacklo_epi16(a, b), (p::_mm_unpacklo_epi16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_unpackhi_epi16(a, b), (p::_mm_unpackhi_epi16)(pa, pb)));
+        ASSERT_TRUE(same(_mm_packs_epi32(a, b), (p::_mm_packs_epi32)(pa, pb)));
+        ASSERT_TRUE(same(_mm_set1_epi16(s), (p::_mm_set1_epi16)(s)));
         const int w = int(word());
-        ASSERT_TRUE(same(_mm_cvtsi32_si128(w), p::_mm_cvtsi32_si128(w)));
-        ASSERT_TRUE(same(_mm_cvtepi32_ps(a), p::_mm_cvtepi32_ps(pa)));
-        ASSERT_TRUE(same(_mm_cvtepi32_pd(a), p::_mm_cvtepi32_pd(pa)));
+        ASSERT_TRUE(same(_mm_cvtsi32_si128(w), (p::_mm_cvtsi32_si128)(w)));
+        ASSERT_TRUE(same(_mm_cvtepi32_ps(a), (p::_mm_cvtepi32_ps)(pa)));
+        ASSERT_TRUE(same(_mm_cvtepi32_pd(a), (p::_mm_cvtepi32_pd)(pa)));
         const auto [f, pf] = floats(round % 2 ? 1.0f : 1e6f);
         const auto [g, pg] = floats(1.0f);
-        ASSERT_TRUE(same(_mm_cvttps_epi32(f), p::_mm_cvttps_epi32(pf)));
-        ASSERT_TRUE(same(_mm_div_ps(f, g), p::_mm_div_ps(pf, pg)));
-        ASSERT_EQ(_mm_cvtt_ss2si(f), p::_mm_cvtt_ss2si(pf));
+        ASSERT_TRUE(same(_mm_cvttps_epi32(f), (p::_mm_cvttps_epi32)(pf)));
+        ASSERT_TRUE(same(_mm_div_ps(f, g), (p::_mm_div_ps)(pf, pg)));
+        ASSERT_EQ(_mm_cvtt_ss2si(f), (p::_mm_cvtt_ss2si)(pf));
         const auto [d, pd] = doubles();
         const auto [e, pe] = doubles();
-        ASSERT_TRUE(same(_mm_sub_pd(d, e), p::_mm_sub_pd(pd, pe)));
-        ASSERT_TRUE(same(_mm_div_pd(d, e), p::_mm_div_pd(pd, pe)));
-        ASSERT_TRUE(same(_mm_cvttpd_epi32(d), p::_mm_cvttpd_epi32(pd)));
+        ASSERT_TRUE(same(_mm_sub_pd(d, e), (p::_mm_sub_pd)(pd, pe)));
+        ASSERT_TRUE(same(_mm_div_pd(d, e), (p::_mm_div_pd)(pd, pe)));
+        ASSERT_TRUE(same(_mm_cvttpd_epi32(d), (p::_mm_cvttpd_epi32)(pd)));
         ASSERT_TRUE(same(_mm_cvttpd_epi32(_mm_div_pd(d, e)),
-                         p::_mm_cvttpd_epi32(p::_mm_div_pd(pd, pe))));
+                         (p::_mm_cvttpd_epi32)((p::_mm_div_pd)(pd, pe))));
     }
 }
 #endif
