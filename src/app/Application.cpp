@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/DeviceHub.h"
+#include "app/LocalInput.h"
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "app/StartupData.h"
@@ -182,30 +183,29 @@ std::vector<std::string> Application::registerArchives() {
 void Application::frame(int) {
     const auto started = std::chrono::steady_clock::now();
     input_->applyScript(framesRun_);
-    // Escape leaves the game for the title, and the title for the desktop.
-    if (input_->keyState(platform::VK_ESCAPE) & 0x0001) {
-        if (onTitle_)
-            quit();
-        else
-            returnToTitle();
-    }
 
     const int now = elapsedMs();
     // Unsigned difference: right across the clock's wrap, and never negative.
     const std::uint32_t gap =
         static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastFrameMs_);
     lastFrameMs_ = now;
+    // A fixed step: one update of it per frame, however long the frame takes.
+    const std::uint32_t due = options_.stepMs > 0 ? 1 : pacer_.updatesDue(gap);
+    // The first update's input is taken before the mix advances, so that the music of a scene
+    // it leaves for starts in this frame.
+    if (due > 0) takeInput();
     // Without an audio device the mix runs on this clock (a second at most per frame).
     if (soundDevice_) soundDevice_->advance(std::min<std::uint32_t>(gap, 1000));
 
     if (options_.stepMs > 0) {
-        // A fixed step: one update of it per frame, however long the frame takes.
         float step = static_cast<float>(gap * 0.001);
         if (step > 0.1f) step = 0.1f;
-        updateScene(step);
+        simulate(step);
     } else {
-        for (std::uint32_t due = pacer_.updatesDue(gap); due > 0; --due)
-            updateScene(FramePacer::kUpdateStep);
+        for (std::uint32_t i = 0; i < due; ++i) {
+            if (i > 0) takeInput();
+            simulate(FramePacer::kUpdateStep);
+        }
     }
     drawScene();
     if (renderer_) renderer_->present();
@@ -227,6 +227,44 @@ std::optional<int> Application::nextFrameDue() const {
 }
 
 void Application::updateScene(float step) {
+    takeInput();
+    simulate(step);
+}
+
+void Application::setSeatSource(int seat, std::unique_ptr<SeatSource> source) {
+    if (seat >= 0 && seat < InputFrame::kSeats)
+        seatSources_[static_cast<std::size_t>(seat)] = std::move(source);
+}
+
+SeatSource* Application::seatSource(int seat) const {
+    return seat >= 0 && seat < InputFrame::kSeats
+               ? seatSources_[static_cast<std::size_t>(seat)].get()
+               : nullptr;
+}
+
+InputFrame Application::collectInput() {
+    InputFrame frame = sampleLocalInput(*input_);
+    for (int seat = 0; seat < InputFrame::kSeats; ++seat)
+        if (SeatSource* source = seatSources_[static_cast<std::size_t>(seat)].get())
+            frame.seats[static_cast<std::size_t>(seat)] = source->next(seat, frame, updatesRun_);
+    return frame;
+}
+
+void Application::takeInput() { applyInput(collectInput()); }
+
+void Application::applyInput(const InputFrame& frame) {
+    frame_ = frame;
+    // Escape (or a controller's Back) leaves the game for the title, and the title for the
+    // desktop.
+    if (frame_.anyBegan(act::Back)) {
+        if (onTitle_)
+            quit();
+        else
+            returnToTitle();
+    }
+}
+
+void Application::simulate(float step) {
     // A keeper queued for removal (the scene replaced from outside) no longer holds it.
     if (pauseKeeper_ && std::find(pendingRemove_.begin(), pendingRemove_.end(), pauseKeeper_) ==
                             pendingRemove_.end()) {

@@ -7,7 +7,9 @@
 #include "platform/Input.h"
 #include "scene/GameObject.h"
 #include "scene/SceneHost.h"
+#include "scene/SeatSource.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,7 +51,15 @@ public:
     // With the real clock, when the next update is due; none while the display paces frames.
     std::optional<int> nextFrameDue() const override;
 
+    // One update: takes the input frame, then runs the scene on it.
     void updateScene(float step);
+    // The parts of an update, for whoever brings frames from elsewhere (a network session):
+    // the frame of this machine's keys and controllers with the seat sources' seats in it;
+    // the frame the next update runs on (Back leaves the game for the title, the title for
+    // the desktop); the scene's update on it.
+    InputFrame collectInput();
+    void applyInput(const InputFrame& frame);
+    void simulate(float step);
     void drawScene();
 
     // What game objects ask of the application (scene/SceneHost.h).
@@ -92,6 +102,11 @@ public:
     platform::Input& input() override { return *input_; }
     void adoptInput(std::unique_ptr<platform::Input> input);
 
+    const InputFrame& inputFrame() const override { return frame_; }
+    // Who drives a seat instead of this machine's keys and controllers (a computer player, a
+    // peer); null gives the seat back to them. Seats out of range are ignored.
+    void setSeatSource(int seat, std::unique_ptr<SeatSource> source);
+    SeatSource* seatSource(int seat) const;
     float sceneClock() const override { return sceneClock_; }
     DeviceHub* hub() const { return hub_.get(); }
     View* view() const override { return view_.get(); }
@@ -119,6 +134,8 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    // collectInput, then applyInput: the input of the update about to run.
+    void takeInput();
 
     // First made, last ended.
     std::unique_ptr<platform::Input> input_ = std::make_unique<platform::Input>();
@@ -141,6 +158,8 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    InputFrame frame_;
+    std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;
     CharacterWatcher* characterWatcher_ = nullptr;
     PositionTable positionsA_;

@@ -37,6 +37,8 @@ public:
     // player's bound keys and its controller; Start and Back only the controller, as the
     // space bar and Escape belong to no one player. Player numbers outside 0 to 3 read 0.
     int playerAction(int player, unsigned action);
+    // The player's controller alone (ControllerSlots::action).
+    int controllerAction(int player, unsigned action) { return slots_.action(player, action); }
     // Whether a controller drives the player now.
     bool playerHasController(int player) const { return controllers_.playerHasController(player); }
     // A pulse on the player's controller, where it has rumble and rumble is on. Nothing for a

@@ -10,6 +10,7 @@
 namespace tessary::platform {
 
 // Virtual-key codes the game reads.
+inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;

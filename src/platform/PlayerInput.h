@@ -1,9 +1,10 @@
 #pragma once
 
 // What each of the four players does, from its bound keys and its game controller at once:
-// the players, their actions and the controller layout. Game code asks Input::playerAction
-// (platform/Input.h), which hides both the key bindings (platform/KeyBindings.h) and the
-// controllers (platform/Controllers.h).
+// the players, their actions and the controller layout. Input::playerAction (platform/Input.h)
+// hides both the key bindings (platform/KeyBindings.h) and the controllers
+// (platform/Controllers.h). Game code reads none of this: the application samples it into the
+// input frame of each update (app/LocalInput.h, scene/InputFrame.h).
 //
 // Players are numbered 0 to 3, the same number as a player object's "*keytype".
 //
@@ -31,6 +32,9 @@ inline constexpr unsigned ActionTurnRight = 0x04;  // heading decreases
 inline constexpr unsigned ActionButt = 0x08;
 inline constexpr unsigned ActionStart = 0x10;  // the player's controller only
 inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
+// A menu's down (d-pad or stick down) and confirm (A): the player's controller only.
+inline constexpr unsigned ActionDown = 0x40;
+inline constexpr unsigned ActionConfirm = 0x80;
 
 // A pulse on a player's controller (Input::rumblePlayer): Strong for the player who is hit,
 // Light for the one whose hit lands.

@@ -8,11 +8,10 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "platform/Input.h"
+#include "scene/SceneHost.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
-#include "scene/SceneHost.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 
@@ -69,11 +68,7 @@ void marker(Overlay& o, const Round& round, const View& view, int seat) {
 
 void band(Overlay& o, float y, float h) { o.rect(0, y, Overlay::kWidth, h, kPanel); }
 
-bool anyController() {
-    for (int player = 0; player < platform::PlayerCount; ++player)
-        if (theApp->input().playerHasController(player)) return true;
-    return false;
-}
+bool anyController() { return theApp && theApp->inputFrame().controllers != 0; }
 
 }  // namespace
 

@@ -60,7 +60,7 @@ void JoinScreen::sound(const std::string& name) const {
 
 void JoinScreen::update(float dt) {
     clock_ += dt;
-    keys_.sample(theApp->input(), true);
+    keys_.sample(theApp->inputFrame(), true);
     for (int seat = 0; seat < 4; ++seat)
         if (keys_.joinPressed(seat)) {
             joined_ ^= 1u << seat;
@@ -98,7 +98,7 @@ void JoinScreen::draw(View& view, std::uint32_t) {
             o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
         else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
-                          theApp->input().playerHasController(seat) ? l.joinOrPad : l.join, 1,
+                          theApp->inputFrame().hasController(seat) ? l.joinOrPad : l.join, 1,
                           kWhite);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "scene/SceneHost.h"
 #include "files/Scanner.h"
-#include "platform/Input.h"
 
 namespace tessary {
 
@@ -15,7 +14,7 @@ bool Menu::configure(const char* params) {
 
 void Menu::update(float) {
     // A level, not an edge: a target that keeps the menu runs again while space stays down.
-    if (target_[0] != '\0' && theApp->input().keyState(platform::VK_SPACE) != 0)
+    if (target_[0] != '\0' && theApp->inputFrame().anyActive(act::Start))
         theApp->runScriptSection("startup.txt", target_);
 }
 

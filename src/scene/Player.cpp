@@ -14,10 +14,8 @@ namespace {
 
 constexpr std::uint16_t ActionBits[4] = {Player::Walk, Player::TurnLeft, Player::TurnRight,
                                          Player::Butt};
-static_assert(Player::Walk == platform::ActionWalk &&
-              Player::TurnLeft == platform::ActionTurnLeft &&
-              Player::TurnRight == platform::ActionTurnRight &&
-              Player::Butt == platform::ActionButt);
+static_assert(Player::Walk == act::Walk && Player::TurnLeft == act::TurnLeft &&
+              Player::TurnRight == act::TurnRight && Player::Butt == act::Butt);
 constexpr float TurnRate = 31.4159012f;
 
 }  // namespace
@@ -48,9 +46,9 @@ void Player::selectKeySet(int keyType) {
 
 void Player::update(float dt) {
     keys_ = static_cast<std::uint16_t>((keys_ & 0xFF) << 8);
-    platform::Input& input = theApp->input();
+    const SeatInput input = theApp->inputFrame().seat(keyType_);
     for (const std::uint16_t bit : ActionBits)
-        if (input.playerAction(keyType_, bit) != 0) keys_ |= bit;
+        if (input.active(bit)) keys_ |= bit;
     Character::update(dt);
 }
 

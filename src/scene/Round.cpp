@@ -107,7 +107,7 @@ void Round::leaveFor(const std::string& section) {
 }
 
 void Round::update(float dt) {
-    keys_.sample(theApp->input(), false);
+    keys_.sample(theApp->inputFrame(), false);
     if (paused_) {
         if (keys_.pressed(MenuKeys::Pause))
             setPaused(false);

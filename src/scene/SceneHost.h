@@ -6,6 +6,7 @@
 
 #include "base/math/Vector.h"
 #include "scene/GameObject.h"
+#include "scene/InputFrame.h"
 #include "scene/Seats.h"
 
 namespace tessary {
@@ -67,6 +68,9 @@ public:
     // Who hears of the characters' knock-outs and strikes (the round); null: nobody.
     virtual void setCharacterWatcher(CharacterWatcher* watcher) = 0;
     virtual CharacterWatcher* characterWatcher() const = 0;
+
+    // What every seat does in this update, sampled before it began.
+    virtual const InputFrame& inputFrame() const = 0;
 
     virtual float sceneClock() const = 0;
     // Null before the devices are made.

@@ -16,8 +16,8 @@
 namespace tessary::platform {
 namespace {
 
-constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
-                                   ActionButt, ActionStart,    ActionBack};
+constexpr unsigned AllActions[] = {ActionWalk,  ActionTurnLeft, ActionTurnRight, ActionButt,
+                                   ActionStart, ActionBack,     ActionDown,      ActionConfirm};
 
 class ControllersTest : public ::testing::Test {
 protected:
@@ -55,21 +55,22 @@ TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
         const char* release;
         unsigned actions;
     } cases[] = {
-        {"a down", "a up", ActionButt},
+        {"a down", "a up", ActionButt | ActionConfirm},
         {"b down", "b up", ActionButt},
         {"x down", "x up", ActionButt},
         {"y down", "y up", 0},
         {"start down", "start up", ActionStart},
         {"back down", "back up", ActionBack},
         {"dpup down", "dpup up", ActionWalk},
-        {"dpdown down", "dpdown up", 0},
+        {"dpdown down", "dpdown up", ActionDown},
         {"dpleft down", "dpleft up", ActionTurnLeft},
         {"dpright down", "dpright up", ActionTurnRight},
         {"leftshoulder down", "leftshoulder up", 0},
         {"lefty -1", "lefty 0", ActionWalk},
         {"lefty -0.36", "lefty 0", ActionWalk},
         {"lefty -0.35", "lefty 0", 0},  // the dead zone
-        {"lefty 1", "lefty 0", 0},
+        {"lefty 1", "lefty 0", ActionDown},
+        {"lefty 0.35", "lefty 0", 0},
         {"leftx -1", "leftx 0", ActionTurnLeft},
         {"leftx -0.36", "leftx 0", ActionTurnLeft},
         {"leftx -0.34", "leftx 0", 0},
@@ -117,7 +118,7 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
                 input.playerHasController(2));
     EXPECT_FALSE(input.playerHasController(3));
     pads.setButton(1, PadUp, true);
-    pads.setButton(2, PadA, true);
+    pads.setButton(2, PadX, true);
     input.controllers().pump();
     EXPECT_EQ(held(1), ActionWalk);
     EXPECT_EQ(held(2), ActionButt);
@@ -161,7 +162,7 @@ TEST_F(ControllersTest, ReconnectingAPadLeavesNothingBehind) {
     }
     EXPECT_EQ(SDL_GameControllerNumMappings(), mappings);
     script("pad0 connect");
-    script("pad0 a down");
+    script("pad0 x down");
     EXPECT_EQ(held(0), ActionButt);
 }
 

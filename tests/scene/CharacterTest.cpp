@@ -5,6 +5,9 @@
 #include "platform/Input.h"
 #include "scene/Player.h"
 
+#include <memory>
+#include <vector>
+
 namespace tessary {
 namespace {
 
@@ -79,6 +82,42 @@ TEST_F(CharacterTest, KeySetTwoWalksTurnsAndButtsWithTFHGOnly) {
     frames(1);
     EXPECT_STREQ(p->motion(), motions::Headbutt);
     EXPECT_TRUE(p->busy());
+}
+
+// Walks its seat from the given update on and remembers what it was asked.
+class WalkFrom : public SeatSource {
+public:
+    explicit WalkFrom(std::uint64_t from) : from_(from) {}
+    SeatInput next(int seat, const InputFrame&, std::uint64_t update) override {
+        seats.push_back(seat);
+        return update >= from_ ? SeatInput{act::Walk, 0} : SeatInput{};
+    }
+    std::vector<int> seats;
+
+private:
+    std::uint64_t from_;
+};
+
+TEST_F(CharacterTest, ASeatSourceDrivesItsSeatInsteadOfTheKeys) {
+    floor();
+    Player* p = spawn<Player>({0, 5, 0});
+    p->selectKeySet(1);
+    auto source = std::make_unique<WalkFrom>(3);
+    WalkFrom* walker = source.get();
+    app.setSeatSource(1, std::move(source));
+    app.setSeatSource(4, std::make_unique<WalkFrom>(0));  // no such seat: ignored
+    EXPECT_EQ(app.seatSource(1), walker);
+    EXPECT_EQ(app.seatSource(4), nullptr);
+    keyboard().keyEvent('D', true);  // the seat's own key: not heard
+    frames(3);
+    EXPECT_EQ(p->keyState() & 0xFF, 0);
+    frames(1);
+    EXPECT_EQ(p->keyState() & 0xFF, Player::Walk);
+    EXPECT_EQ(walker->seats, (std::vector<int>{1, 1, 1, 1}));
+
+    app.setSeatSource(1, nullptr);  // the keys again
+    frames(1);
+    EXPECT_EQ(p->keyState() & 0xFF, Player::TurnRight);
 }
 
 TEST_F(CharacterTest, HoldingTheButtKeyStartsOneHeadbutt) {

@@ -41,6 +41,9 @@ unsigned actionsOf(const Pad& pad) {
         a |= ActionButt;
     if (held(SDL_CONTROLLER_BUTTON_START)) a |= ActionStart;
     if (held(SDL_CONTROLLER_BUTTON_BACK)) a |= ActionBack;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || static_cast<float>(pad.leftY) > DeadZone)
+        a |= ActionDown;
+    if (held(SDL_CONTROLLER_BUTTON_A)) a |= ActionConfirm;
     return a;
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxPads = 8;  // browser gamepad slots looked at
 
 // Buttons of the standard layout.
-enum : int { A = 0, B = 1, X = 2, Back = 8, Start = 9, Up = 12, Left = 14, Right = 15 };
+enum : int { A = 0, B = 1, X = 2, Back = 8, Start = 9, Up = 12, Down = 13, Left = 14, Right = 15 };
 
 struct Pad {
     bool present = false;
@@ -38,6 +38,8 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     if (button(A) || button(B) || button(X)) a |= ActionButt;
     if (button(Start)) a |= ActionStart;
     if (button(Back)) a |= ActionBack;
+    if (button(Down) || y > StickDeadZone) a |= ActionDown;
+    if (button(A)) a |= ActionConfirm;
     return a;
 }
 
