@@ -84,6 +84,7 @@ NULL_BUILD ?= build-null
 NULL_NEEDS_SDL := D3D8Test|D3DRenderer|DeviceHubGlTest|RenderersTest|MainWindowTest|ControllerRoundTest
 NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|ControlsTest\.(WrittenDefaults|ABadControllerLine|ThePauseNamesTheController)
 NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|RoundPlayTest\.AController|ApplicationTest\.InputEndsWithTheRun
+NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|LocalInputTest\.KeysAndControllers
 NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|MixerTest\.OpensTheAudioDevice|EndToEndTest\.RealDataPlays
 test-null: setup
 	@test -f $(NULL_BUILD)/build.ninja || cmake -S . -B $(NULL_BUILD) -G Ninja \
