@@ -28,7 +28,7 @@ screenshots: build
 	mkdir -p docs/screenshots
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
 	  --screenshot docs/screenshots/title.png
-	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 147 \
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 135 \
 	  --input tools/assetgen/screenshot-game.txt --screenshot docs/screenshots/game.png
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
 	  --input tools/assetgen/screenshot-join.txt --screenshot docs/screenshots/join.png
@@ -37,7 +37,7 @@ screenshots: build
 	# The winner: the game's data with a six-second round, as loose files.
 	mkdir -p $(BUILD)/shots
 	./$(BUILD)/assetgen $(BUILD)/shots --loose $(BUILD)/shots
-	sed -i 's/\*target_score 5/*target_score 5 *time 6/' $(BUILD)/shots/startup.txt
+	sed -i 's/\*time 180/*time 6/' $(BUILD)/shots/startup.txt
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 372 --data $(BUILD)/shots \
 	  --input tools/assetgen/screenshot-winner.txt --screenshot docs/screenshots/winner.png
 

@@ -27,6 +27,10 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// The allocator is replaced as a whole: the free in delete matches the malloc in new, which the
+// compiler, treating new and delete as built-ins, cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -34,6 +38,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using namespace tessary;
 
@@ -123,7 +128,7 @@ std::string characterAse(const char* name, int rings, int segments, int bones, i
 void BM_AseParse(benchmark::State& state) {
     std::string text;
     for (int c = 0; c < 8; ++c)
-        text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
+        text += characterAse((std::string("c") + std::to_string(c)).c_str(), 40, 25, 12, 200);
     for (auto _ : state) {
         AseScene scene;
         scene.parse(text.data(), text.size(), "bench.ase");
@@ -139,7 +144,7 @@ BENCHMARK(BM_AseParse)->Unit(benchmark::kMillisecond);
 void BM_AseLoadFile(benchmark::State& state) {
     std::string text;
     for (int c = 0; c < 8; ++c)
-        text += characterAse(("c" + std::to_string(c)).c_str(), 40, 25, 12, 200);
+        text += characterAse((std::string("c") + std::to_string(c)).c_str(), 40, 25, 12, 200);
     const std::string path = "/tmp/bench_model_scene.ase";
     std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {

@@ -17,7 +17,7 @@ bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& 
     exitStatus = 0;
     switch (parseCommandLine(argc, argv, options, error)) {
         case CommandLineResult::Help:
-            std::fputs(usageText(), stdout);
+            std::fputs(usageText().c_str(), stdout);
             return false;
         case CommandLineResult::Version:
             std::printf("%s\n", setting.versionText);

@@ -22,7 +22,7 @@ struct ControllerSetup {
     bool virtualOnly = false;
     // Extra mappings in SDL's gamecontrollerdb.txt format, read in order when present; a
     // missing file is skipped, a bad line gives one warning naming file and line.
-    std::vector<std::string> mappingFiles;
+    std::vector<std::string> mappingFiles = {};
 };
 
 class ControllerSlots;

@@ -13,9 +13,9 @@ namespace tessary::platform {
 // How sound leaves the program, decided once from the command line before the sound device
 // opens.
 struct AudioOptions {
-    bool device = true;        // open an audio device (--mute and --headless say no)
-    std::uint32_t stepMs = 0;  // fixed frame step (--step); 0 for the real clock
-    std::string recordPath;    // --record-audio: the mix is also written to this WAV file
+    bool device = true;           // open an audio device (--mute and --headless say no)
+    std::uint32_t stepMs = 0;     // fixed frame step (--step); 0 for the real clock
+    std::string recordPath = {};  // --record-audio: the mix is also written to this WAV file
 };
 
 void setAudioOptions(AudioOptions options);

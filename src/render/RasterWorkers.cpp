@@ -16,7 +16,7 @@ RasterWorkers::~RasterWorkers() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-void RasterWorkers::run(Job job, void* context) {
+void RasterWorkers::start(Job job, void* context) {
     {
         std::lock_guard lock(mutex_);
         job_ = job;
@@ -25,6 +25,9 @@ void RasterWorkers::run(Job job, void* context) {
         ++generation_;
     }
     start_.notify_all();
+}
+
+void RasterWorkers::wait() {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return running_ == 0; });
 }

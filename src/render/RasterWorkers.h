@@ -9,8 +9,9 @@
 namespace tessary {
 
 // A fixed set of threads that run one job together: run(job, context) calls job(context, i)
-// on thread i for every i below count() and returns when all have finished. The threads live
-// as long as the object and sleep between jobs.
+// on thread i for every i below count() and returns when all have finished; start hands the
+// job out and returns at once, and wait returns when it has finished. The threads live as
+// long as the object and sleep between jobs.
 class RasterWorkers {
 public:
     using Job = void (*)(void* context, int index);
@@ -21,7 +22,12 @@ public:
     RasterWorkers& operator=(const RasterWorkers&) = delete;
 
     int count() const { return static_cast<int>(threads_.size()); }
-    void run(Job job, void* context);
+    void run(Job job, void* context) {
+        start(job, context);
+        wait();
+    }
+    void start(Job job, void* context);
+    void wait();
 
 private:
     void work(int index);

@@ -162,6 +162,7 @@ void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uin
     }
     if (threads_ > 1) {
         if (n > 31) return;  // more than the rasteriser fills
+        makeRoom(n);
         Command command{mode, texture, static_cast<std::uint32_t>(vertices_.size()), n, height_, 0};
         for (int i = 0; i < n; ++i) {
             vertices_.push_back(*vertices[i]);
@@ -170,6 +171,7 @@ void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uin
             command.rowEnd = std::max(command.rowEnd, row);
         }
         commands_.push_back(command);
+        recorded();
         return;
     }
     // A handle naming no live texture draws untextured rather than reading a missing record.
@@ -181,9 +183,11 @@ void SoftRasterTarget::drawPolygon(const ScreenVertex* const* vertices, std::uin
 void SoftRasterTarget::drawLine(const ScreenVertex* a, const ScreenVertex* b, std::uint32_t mode) {
     if (a == nullptr || b == nullptr || !colour_) return;
     if (threads_ > 1) {
+        makeRoom(2);
         commands_.push_back({mode, 0, static_cast<std::uint32_t>(vertices_.size()), 0, 0, height_});
         vertices_.push_back(*a);
         vertices_.push_back(*b);
+        recorded();
         return;
     }
     const RasterSurface surface{colour_.get(), depthHalf_, width_, height_, pitch_, depthBias_};
@@ -194,44 +198,104 @@ void SoftRasterTarget::setThreads(int count) {
     flush();
     threads_ = std::max(count, 1);
     workers_ = threads_ > 1 ? std::make_unique<RasterWorkers>(threads_) : nullptr;
-    // Room for a busy frame, so steady drawing does not allocate.
-    commands_.reserve(threads_ > 1 ? 8192 : 0);
-    vertices_.reserve(threads_ > 1 ? 32768 : 0);
+    // Room for a busy frame; the records never grow past it (see makeRoom).
+    commands_.reserve(threads_ > 1 ? kCommandRoom : 0);
+    vertices_.reserve(threads_ > 1 ? kVertexRoom : 0);
+}
+
+void SoftRasterTarget::makeRoom(int count) {
+    if (commands_.size() == kCommandRoom ||
+        vertices_.size() + static_cast<std::size_t>(count) > kVertexRoom)
+        flush();
+}
+
+// Hands the workers what is recorded every kFeedBatch commands: each hand-over may wake them,
+// so not at every polygon.
+void SoftRasterTarget::recorded() {
+    if (commands_.size() - published_.load(std::memory_order_relaxed) < kFeedBatch || !bandsFit())
+        return;
+    published_.store(commands_.size(), std::memory_order_release);
+    if (!streaming_) {
+        streaming_ = true;
+        workers_->start(&SoftRasterTarget::drawStreamJob, this);
+        return;
+    }
+    { std::lock_guard lock(feedMutex_); }  // a worker about to sleep sees the count or the call
+    fed_.notify_all();
 }
 
 // Each thread owns a band of rows. The eight-pixel span loops read and write back a few
 // pixels past a span's end, which at a row's end are the next row's first pixels: so the
-// threads first draw their bands without the last row, and the last rows, each apart from
-// any other band's, are drawn after.
+// threads draw their bands without the last row, and the last rows, each apart from any other
+// band's, are drawn after on this thread.
+bool SoftRasterTarget::bandsFit() const {
+    return height_ >= 2 * workers_->count() && width_ >= kRasterPadding;
+}
+
 void SoftRasterTarget::drawRecorded() {
     const int n = workers_->count();
-    if (height_ >= 2 * n && width_ >= kRasterPadding) {
-        workers_->run(&SoftRasterTarget::drawBandJob, this);
+    if (bandsFit()) {
+        published_.store(commands_.size(), std::memory_order_release);
+        {
+            std::lock_guard lock(feedMutex_);
+            closing_.store(true, std::memory_order_release);
+        }
+        if (streaming_)
+            fed_.notify_all();
+        else
+            workers_->start(&SoftRasterTarget::drawStreamJob, this);
+        workers_->wait();
+        streaming_ = false;
+        closing_.store(false, std::memory_order_relaxed);
+        published_.store(0, std::memory_order_relaxed);
         for (int i = 1; i < n; ++i) {
             const int edge = height_ * i / n;
-            drawBand(edge - 1, edge);
+            drawBand(edge - 1, edge, 0, commands_.size());
         }
     } else {
-        drawBand(0, height_);
+        drawBand(0, height_, 0, commands_.size());
     }
     commands_.clear();
     vertices_.clear();
 }
 
-void SoftRasterTarget::drawBandJob(void* target, int index) {
-    const auto& self = *static_cast<const SoftRasterTarget*>(target);
+// A worker: draws the commands handed over into its band as they come, until the last.
+void SoftRasterTarget::drawStreamJob(void* target, int index) {
+    auto& self = *static_cast<SoftRasterTarget*>(target);
     const int n = self.workers_->count();
     const int end = self.height_ * (index + 1) / n;
-    self.drawBand(self.height_ * index / n, index == n - 1 ? end : end - 1);
+    const int rowBegin = self.height_ * index / n;
+    const int rowEnd = index == n - 1 ? end : end - 1;
+    std::size_t done = 0;
+    for (;;) {
+        std::size_t ready = self.published_.load(std::memory_order_acquire);
+        if (ready == done) {
+            std::unique_lock lock(self.feedMutex_);
+            self.fed_.wait(lock, [&] {
+                return self.closing_.load(std::memory_order_acquire) ||
+                       self.published_.load(std::memory_order_acquire) != done;
+            });
+            ready = self.published_.load(std::memory_order_acquire);
+            if (ready == done) return;  // the last command is drawn
+        }
+        self.drawBand(rowBegin, rowEnd, done, ready);
+        done = ready;
+    }
 }
 
-void SoftRasterTarget::drawBand(int rowBegin, int rowEnd) const {
+// Commands first .. last - 1 into rows rowBegin .. rowEnd - 1. The records are read by index:
+// the thread recording may be adding to them meanwhile (never past their reserved room).
+void SoftRasterTarget::drawBand(int rowBegin, int rowEnd, std::size_t first,
+                                std::size_t last) const {
     const RasterSurface surface{colour_.get(), depthHalf_, width_,   height_,
                                 pitch_,        depthBias_, rowBegin, rowEnd};
     std::array<const ScreenVertex*, 31> pointers;
-    for (const Command& command : commands_) {
+    const Command* commands = commands_.data();
+    const ScreenVertex* vertices = vertices_.data();
+    for (std::size_t c = first; c < last; ++c) {
+        const Command& command = commands[c];
         if (command.rowEnd <= rowBegin || command.rowBegin >= rowEnd) continue;
-        const ScreenVertex* v = vertices_.data() + command.first;
+        const ScreenVertex* v = vertices + command.first;
         if (command.count == 0) {
             softraster::drawLine(surface, v[0], v[1]);
             continue;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "render/RenderDevice.h"
@@ -24,6 +27,11 @@ class SoftRasterTarget : public RenderDevice {
 public:
     static constexpr int kTextureSlots = 64;  // entry 0 is never used
     static constexpr int kMaxSide = 8192;
+    // With several threads: the commands and vertices recorded before they must be drawn,
+    // and how many commands the workers are handed at a time while a frame is submitted.
+    static constexpr std::size_t kCommandRoom = 8192;
+    static constexpr std::size_t kVertexRoom = 32768;
+    static constexpr std::size_t kFeedBatch = 64;
 
     SoftRasterTarget();
     ~SoftRasterTarget() override;
@@ -90,9 +98,14 @@ private:
 
     void clearDepthStep();
     void fillColour(std::uint32_t word);
+    // Room for one more command of count vertices; draws what is recorded when full, so the
+    // records never move while the workers read them.
+    void makeRoom(int count);
+    void recorded();
+    bool bandsFit() const;
     void drawRecorded();
-    void drawBand(int rowBegin, int rowEnd) const;
-    static void drawBandJob(void* target, int index);
+    void drawBand(int rowBegin, int rowEnd, std::size_t first, std::size_t last) const;
+    static void drawStreamJob(void* target, int index);
 
     int width_ = 0;
     int height_ = 0;
@@ -108,6 +121,14 @@ private:
     std::unique_ptr<RasterWorkers> workers_;
     std::vector<Command> commands_;
     std::vector<ScreenVertex> vertices_;
+    // The workers draw while the frame is still being submitted: the commands below
+    // published_ are theirs to draw, each its own band, as they arrive; closing_ says that no
+    // more will come. streaming_: the workers have this batch's job.
+    std::atomic<std::size_t> published_{0};
+    std::atomic<bool> closing_{false};
+    bool streaming_ = false;
+    std::mutex feedMutex_;
+    std::condition_variable fed_;
 
     // Shared by every target in the process and never reset.
     static inline int textureCounter_ = 1;

@@ -12,8 +12,10 @@ namespace tessary {
 namespace {
 
 void copyName(char (&dst)[AnimatedObject::NameSize], const char* src) {
-    std::strncpy(dst, src, AnimatedObject::NameSize - 1);
-    dst[AnimatedObject::NameSize - 1] = '\0';
+    // As strncpy would: the name cut to fit, the rest of the field zeroed.
+    const std::size_t length = strnlen(src, AnimatedObject::NameSize - 1);
+    std::memset(dst, 0, AnimatedObject::NameSize);
+    std::memcpy(dst, src, length);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/math/SineTable.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
+#include "scene/ParamRange.h"
 
 namespace tessary {
 namespace {
@@ -23,7 +24,35 @@ bool is(const char* motion, const char* name) { return std::strcmp(motion, name)
 // Headbutts that reached a character so far: a striker compares it around its strike.
 int strikesTaken = 0;
 
+// Arc tangent of t in [0, 1]: below tan(pi / 8) by its series, above it from pi / 4 and the
+// tangent of the difference, which is again below tan(pi / 8).
+float arcTangent(float t) {
+    constexpr float QuarterPi = 0.785398163f;
+    const bool upper = t > 0.414213562f;
+    const float u = upper ? (t - 1.0f) / (t + 1.0f) : t;
+    const float u2 = u * u;
+    float series = 1.0f / 11.0f;
+    for (float k : {9.0f, 7.0f, 5.0f, 3.0f, 1.0f}) series = 1.0f / k - u2 * series;
+    const float a = u * series;
+    return upper ? QuarterPi + a : a;
+}
+
+// Blinks four times a second while the guard lasts.
+bool guardHides(float left) { return left > 0.0f && std::fmod(left, 0.25f) < 0.125f; }
+
 }  // namespace
+
+float headingAlong(float dx, float dz) {
+    constexpr float Pi = 3.14159265f, TwoPi = 6.28318531f;
+    // The heading h faces (sin h, 0, -cos h): h = atan2(dx, -dz).
+    const float y = dx, x = -dz;
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    if (ax == 0.0f && ay == 0.0f) return 0.0f;
+    float a = ay > ax ? Pi / 2 - arcTangent(ax / ay) : arcTangent(ay / ax);
+    if (x < 0.0f) a = Pi - a;
+    if (y < 0.0f) a = TwoPi - a;
+    return a >= TwoPi ? 0.0f : a;
+}
 
 bool Character::configure(const char* params) {
     if (!AnimatedObject::configure(params)) return false;
@@ -43,6 +72,10 @@ bool Character::configure(const char* params) {
                                                             {"*respawn", &respawnSound_}};
     for (const auto& [key, sound] : effects)
         if (readParam(params, key, "%s", name)) *sound = name;
+    float faceX = 0.0f, faceZ = 0.0f;
+    if (readParam(params, "*face", "%f %f", &faceX, &faceZ)) setFacePoint({faceX, 0.0f, faceZ});
+    readNumberInRange(params, "character", "*guard", guardTime_, 0.0f, 10.0f);
+    readNumberInRange(params, "character", "*push", pushFactor_, 0.1f, 10.0f);
     return true;
 }
 
@@ -59,6 +92,7 @@ bool Character::setMotion(const char* name, float fadeTime) {
 }
 
 void Character::update(float dt) {
+    if (guardLeft_ > 0.0f) guardLeft_ -= dt;
     AnimatedObject::update(dt);
     if (!busy_) {
         if (!watcher() || watcher()->mayControl(*this))
@@ -84,6 +118,9 @@ void Character::physics(float dt) {
         velocity_ = {};
         busy_ = false;
         setMotion(motions::Idle, 0.0f);
+        if (facing_) heading_ = headingAlong(facePoint_.x - start_.x, facePoint_.z - start_.z);
+        guardLeft_ = guardTime_;
+        respawned();
         playEffect(respawnSound_);
         if (CharacterWatcher* w = watcher()) w->knockedOut(*this);
     }
@@ -106,7 +143,7 @@ void Character::moveWithCollision(float t, int depth) {
 
 float Character::sweep(const Vector& origin, const Vector& move, float radius, HitPlane*,
                        float push) {
-    if (push <= 0) return 1.0f;
+    if (push <= 0 || guardLeft_ > 0.0f) return 1.0f;
     Vector end = origin + move;
     if (length(end - position_) < 2 * radius + Radius && !(origin == position_)) {
         velocity_ += push * move;
@@ -126,7 +163,10 @@ bool Character::motionEnded() {
                       -10.0f * tableSine(heading_ + QuarterTurn)};
         const int before = strikesTaken;
         striking_ = this;
-        theApp->sweepWorld(position_, strike, 10.0f, nullptr, speed * 0.1f + 10.0f);
+        // A guarded character's headbutt strikes nobody.
+        if (!(guardLeft_ > 0.0f))
+            theApp->sweepWorld(position_, strike, 10.0f, nullptr,
+                               (speed * 0.1f + 10.0f) * pushFactor_);
         striking_ = nullptr;
         if (strikesTaken != before) strikeLanded();
         setMotion(motions::Recover, 0.0f);
@@ -150,7 +190,7 @@ void Character::draw(View& view, std::uint32_t flags) {
         place.setRow(3, position_ + drawOffset_);
         m->setTransform(place);
     }
-    AnimatedObject::draw(view, flags);
+    if (!guardHides(guardLeft_)) AnimatedObject::draw(view, flags);
 }
 
 }  // namespace tessary

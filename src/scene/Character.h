@@ -34,6 +34,10 @@ public:
     virtual void knockedOut(Character& who) = 0;
 };
 
+// A heading that faces along (dx, dz) in the ground plane, in [0, 2 pi): the same on every
+// build (no library arc tangent); within 0.0001 radians.
+float headingAlong(float dx, float dz);
+
 // An animated figure with position, heading, velocity, gravity and collision: it walks,
 // headbutts what is in front of it, is struck, falls off the stage and comes back at its start.
 class Character : public AnimatedObject {
@@ -55,6 +59,8 @@ public:
     // A headbutt pushed this character; this character's headbutt pushed another.
     virtual void struck() {}
     virtual void strikeLanded() {}
+    // Put back at the start after a fall.
+    virtual void respawned() {}
 
     // Moves by velocity over time t, sliding and bouncing off what it hits; at most five
     // passes.
@@ -70,6 +76,20 @@ public:
     void setVelocity(const Vector& v) { velocity_ = v; }
     void setStart(const Vector& p) { start_ = p; }
     void setHeading(float h) { heading_ = h; }
+
+    // Fairer returns, all off unless set (keys "*face X Z", "*guard SECONDS", "*push FACTOR"):
+    // back at the start the character faces the point; for the guard time it blinks, and its
+    // headbutts neither push nor are pushed by others; its headbutt's push is scaled.
+    void setFacePoint(const Vector& point) {
+        facing_ = true;
+        facePoint_ = point;
+    }
+    void setGuardTime(float seconds) { guardTime_ = seconds; }
+    void setPushFactor(float factor) { pushFactor_ = factor; }
+    bool facesOnReturn() const { return facing_; }
+    float guardTime() const { return guardTime_; }
+    float guardLeft() const { return guardLeft_; }
+    float pushFactor() const { return pushFactor_; }
 
 protected:
     void physics(float dt);
@@ -87,6 +107,10 @@ private:
     // "*fall" (falling begins) and "*respawn" (back at the start); empty: silent.
     void playEffect(const std::string& name) const;
     std::string swingSound_, hitSound_, fallSound_, respawnSound_;
+    bool facing_ = false;
+    Vector facePoint_;
+    float guardTime_ = 0.0f, guardLeft_ = 0.0f;
+    float pushFactor_ = 1.0f;
 
     static inline Character* striking_ = nullptr;  // whose headbutt is being swept
 };

@@ -1,11 +1,14 @@
 #include "scene/JoinScreen.h"
 
+#include <bit>
+
 #include "scene/SceneHost.h"
 #include "render/View.h"
 #include "files/Scanner.h"
 #include "platform/Input.h"
 #include "platform/KeyCodes.h"
 #include "render/Overlay.h"
+#include "scene/ParamRange.h"
 #include "scene/ScreenStyle.h"
 #include "scene/Seats.h"
 #include "scene/SlotLabel.h"
@@ -32,6 +35,7 @@ bool JoinScreen::configure(const char* params) {
     font_ = BitmapFont::load(readParam(params, "*font", "%s", word) ? word : "font.bmp");
     if (readParam(params, "*joinsound", "%s", word)) joinSound_ = word;
     if (readParam(params, "*startsound", "%s", word)) startSound_ = word;
+    readNumberInRange(params, "joinscreen", "*players", minPlayers_, 1, 4);
     // Bound keys can have long names: each line is fitted inside its slot's frame.
     constexpr float kLine = kSlotW - 4;
     const platform::Bindings& bindings =
@@ -42,8 +46,8 @@ bool JoinScreen::configure(const char* params) {
             return shortKeyName(platform::keyNameOfVk(keys[std::size_t(action)]));
         };
         Labels& l = labels_[std::size_t(seat)];
-        l.move = fitSlotLine("MOVE", name(0) + " " + name(1) + " " + name(2), kLine);
-        l.butt = fitSlotLine("BUTT", name(3), kLine);
+        l.walk = fitSlotLine("WALK", name(0) + " BUTT " + name(3), kLine);
+        l.turn = fitSlotLine("TURN", name(1) + " " + name(2), kLine);
         l.join = fitSlotLine("PRESS", name(3), kLine);
         l.joinOrPad = fitSlotLine("PRESS", name(3) + " OR A", kLine);
     }
@@ -66,7 +70,7 @@ void JoinScreen::update(float dt) {
             joined_ ^= 1u << seat;
             sound(joinSound_);
         }
-    if (joined_ != 0 && keys_.pressed(MenuKeys::Start)) {
+    if (joined_ != 0 && std::popcount(joined_) >= minPlayers_ && keys_.pressed(MenuKeys::Start)) {
         theApp->roster().decide(joined_);
         sound(startSound_);
         theApp->runScriptSection("startup.txt", target_);
@@ -79,8 +83,12 @@ void JoinScreen::draw(View& view, std::uint32_t) {
     Overlay o(*device, font_);
     const bool blink = blinkShown(clock_);
     const float mid = Overlay::kWidth / 2;
+    const int missing = minPlayers_ - std::popcount(joined_);
     if (joined_ == 0)
         o.centredText(mid, 277, "PRESS YOUR HEADBUTT KEY TO JOIN", 2, kWhite);
+    else if (missing > 0)
+        o.centredText(mid, 277, missing == 1 ? "ONE MORE PLAYER, PLEASE" : "MORE PLAYERS, PLEASE",
+                      2, kWhite);
     else if (blink)
         o.centredText(mid, 277, "PRESS SPACE TO START", 2, kWhite);
     for (int seat = 0; seat < 4; ++seat) {
@@ -92,10 +100,10 @@ void JoinScreen::draw(View& view, std::uint32_t) {
         const std::uint32_t ink = in ? kWhite : s.colour;
         o.centredText(x + kSlotW / 2, y + 5, s.name, 2, ink);
         const Labels& l = labels_[std::size_t(seat)];
-        o.centredText(x + kSlotW / 2, y + 23, l.move, 1, in ? kWhite : kGrey);
-        o.centredText(x + kSlotW / 2, y + 32, l.butt, 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 22, l.walk, 1, in ? kWhite : kGrey);
+        o.centredText(x + kSlotW / 2, y + 31, l.turn, 1, in ? kWhite : kGrey);
         if (in)
-            o.centredText(x + kSlotW / 2, y + 42, "READY!", 2, kWhite);
+            o.centredText(x + kSlotW / 2, y + 40, "READY!", 2, kWhite);
         else if (blink)
             o.centredText(x + kSlotW / 2, y + 45,
                           theApp->inputFrame().hasController(seat) ? l.joinOrPad : l.join, 1,

@@ -56,12 +56,16 @@ void Player::struck() { theApp->input().rumblePlayer(keyType_, platform::Rumble:
 
 void Player::strikeLanded() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Light); }
 
+void Player::respawned() { walkHeldOver_ = guardTime() > 0.0f; }
+
 void Player::control(float dt) {
+    // Walk held through a fall only counts once it was let go.
+    if (!(keys_ & Walk)) walkHeldOver_ = false;
     if (keys_ & TurnLeft) angularVelocity_ += dt * TurnRate;
     if (keys_ & TurnRight) angularVelocity_ += dt * -TurnRate;
     if ((keys_ & Butt) && !(keys_ & (Butt << 8))) {
         setMotion(motions::Headbutt, 0.0f);
-    } else if (keys_ & Walk) {
+    } else if ((keys_ & Walk) && !walkHeldOver_) {
         setMotion(motions::Walk, 0.1f);
         velocity_ +=
             dt * speed_ * Vector{tableSine(heading_), 0.0f, -tableSine(heading_ + 1.57079506f)};

@@ -20,6 +20,8 @@ public:
     // Rumble on the player's controller.
     void struck() override;
     void strikeLanded() override;
+    // With a guard time, walk held when the player comes back is ignored until let go.
+    void respawned() override;
     // Player 0 to 3, whose keys (by default arrows, WASD, TFGH, IJKL) and controller steer;
     // any other value falls back to 0 with a warning.
     void selectKeySet(int keyType);
@@ -32,6 +34,7 @@ private:
     std::uint16_t keys_ = 0;  // low byte: actions held this frame; high byte: last frame
     float speed_ = 400.0f;
     int keyType_ = 0;
+    bool walkHeldOver_ = false;
 };
 
 // The same figure without steering; not solid, so headbutts pass it by.

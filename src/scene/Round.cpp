@@ -7,6 +7,7 @@
 #include "files/Scanner.h"
 #include "render/Overlay.h"
 #include "scene/Hud.h"
+#include "scene/ParamRange.h"
 #include "scene/Player.h"
 
 namespace tessary {
@@ -33,12 +34,14 @@ Round::~Round() {
 }
 
 bool Round::configure(const char* params) {
-    readParam(params, "*target_score", "%d", &targetScore_);
-    readParam(params, "*time", "%f", &timeLimit_);
-    readParam(params, "*countdown", "%f", &countdown_);
+    // The clock shows up to 99:59 and scores up to three digits.
+    readNumberInRange(params, "round", "*target_score", targetScore_, 1, 999);
+    readNumberInRange(params, "round", "*time", timeLimit_, 0.0f, 5999.0f);
+    readNumberInRange(params, "round", "*countdown", countdown_, 0.0f, 60.0f);
     readParam(params, "*marker", "%f", &markerHeight_);
-    if (targetScore_ < 1) targetScore_ = 1;
-    if (!(countdown_ >= 0.0f)) countdown_ = 0.0f;
+    if (readNumberInRange(params, "round", "*min_score", scoreFloor_, -999, 999)) floored_ = true;
+    readNumberInRange(params, "round", "*guard", guardTime_, 0.0f, 10.0f);
+    readNumberInRange(params, "round", "*push", pushFactor_, 0.1f, 10.0f);
     font_ = BitmapFont::load(readName(params, "*font", "font.bmp"));
     title_ = readName(params, "*title", title_);
     restart_ = readName(params, "*restart", restart_);
@@ -68,6 +71,21 @@ void Round::findPlayers() {
             seats |= 1u << player->keyType();
         }
     rules_ = RoundRules(seats, targetScore_, timeLimit_);
+    if (floored_) rules_.setScoreFloor(scoreFloor_);
+    // With a guard time, every player comes back facing the middle of the starts.
+    Vector middle;
+    int count = 0;
+    for (const Player* p : players_)
+        if (p) middle += p->startPosition(), ++count;
+    if (count > 0) middle = (1.0f / float(count)) * middle;
+    for (Player* p : players_) {
+        if (!p) continue;
+        if (guardTime_ > 0.0f) {
+            p->setGuardTime(guardTime_);
+            if (!p->facesOnReturn()) p->setFacePoint(middle);
+        }
+        if (pushFactor_ != 1.0f) p->setPushFactor(pushFactor_);
+    }
     started_ = true;
     if (countdown_ > 0.0f) sound(beep_);
 }
@@ -87,7 +105,7 @@ void Round::struck(Character& victim, Character* striker) {
 void Round::knockedOut(Character& who) {
     const int seat = seatOf(&who);
     if (seat == RoundRules::kNobody || phase_ != Phase::Playing) return;
-    rules_.knockedOut(seat, playTime_);
+    koBy_[seat] = rules_.knockedOut(seat, playTime_);
     sinceKo_[seat] = 0.0f;
     sound(ko_);
 }

@@ -21,7 +21,9 @@ class Player;
 // Keys: "*target_score" (5), "*time" seconds (0: no limit), "*countdown" seconds (3),
 // "*font" (font.bmp), "*marker" height of the marker above a figure's feet (33), "*title" and
 // "*restart" sections (title, game), and the sound effects "*beep", "*go", "*ko", "*win",
-// "*pause".
+// "*pause". Optional rules: "*min_score" (a self-knock-out takes no score below it), and for
+// every player "*guard" seconds (back from a fall facing the middle of the starts, guarded)
+// and "*push" (a factor on the headbutt's push).
 class Round : public GameObject, public CharacterWatcher {
 public:
     enum class Phase { Countdown, Playing, Won };
@@ -46,9 +48,13 @@ public:
     float phaseTime() const { return phaseTime_; }
     float playTime() const { return playTime_; }
     float countdown() const { return countdown_; }
+    float timeLimit() const { return timeLimit_; }
+    int targetScore() const { return targetScore_; }
     float markerHeight() const { return markerHeight_; }
-    // Seconds since the seat was last knocked out (large when never).
+    // Seconds since the seat was last knocked out (large when never), and who scored by it
+    // (RoundRules::kNobody: the seat fell by itself).
     float sinceKnockOut(int seat) const { return sinceKo_[seat]; }
+    int knockedOutBy(int seat) const { return koBy_[seat]; }
     // The figure of a seat, or null when the seat does not play.
     const Player* figure(int seat) const { return players_[seat]; }
     const BitmapFont* font() const { return font_; }
@@ -73,6 +79,12 @@ private:
     bool paused_ = false;
     std::array<Player*, 4> players_{};
     std::array<float, 4> sinceKo_{1e9f, 1e9f, 1e9f, 1e9f};
+    std::array<int, 4> koBy_{RoundRules::kNobody, RoundRules::kNobody, RoundRules::kNobody,
+                             RoundRules::kNobody};
+    bool floored_ = false;
+    int scoreFloor_ = 0;
+    float guardTime_ = 0.0f;
+    float pushFactor_ = 1.0f;
     MenuKeys keys_;
     const BitmapFont* font_ = nullptr;
     std::string title_ = "title", restart_ = "game";

@@ -22,7 +22,7 @@ int RoundRules::knockedOut(int victim, float now) {
     if (striker != kNobody && now - struckAt_[victim] <= credit_) {
         scorer = striker;
         if (++scores_[striker] >= target_) winner_ = striker;
-    } else {
+    } else if (!floored_ || scores_[victim] > floor_) {
         --scores_[victim];
     }
     if (!over() && suddenDeath_) winner_ = soleLeader();

@@ -24,6 +24,11 @@ public:
     int knockedOut(int victim, float now);
     // Looks at the clock: the time limit may end the round.
     void advance(float now);
+    // A self-knock-out never takes a score below this (none unless set).
+    void setScoreFloor(int floor) {
+        floored_ = true;
+        floor_ = floor;
+    }
 
     bool playing(int seat) const { return seat >= 0 && seat < kSeats && (seats_ >> seat & 1); }
     int score(int seat) const { return scores_[seat]; }
@@ -48,6 +53,8 @@ private:
     std::array<float, kSeats> struckAt_{};
     int winner_ = kNobody;
     bool suddenDeath_ = false;
+    bool floored_ = false;
+    int floor_ = 0;
 };
 
 }  // namespace tessary

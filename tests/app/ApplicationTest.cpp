@@ -79,7 +79,7 @@ TEST_F(ApplicationTest, RealClockStaysRightWhenElapsedTimeOverflows) {
 }
 
 TEST_F(ApplicationTest, FixedStepRunsOneUpdateOfItPerFrameAtMostATenthUnpaced) {
-    for (const auto [ms, step] : {std::pair{16u, 0.016f}, {100u, 0.1f}, {1000u, 0.1f}}) {
+    for (const auto& [ms, step] : {std::pair{16u, 0.016f}, {100u, 0.1f}, {1000u, 0.1f}}) {
         Options options;
         options.stepMs = ms;
         Application stepped(options);

@@ -116,9 +116,10 @@ TEST_F(DataFoldersTest, EachLayoutFindsItsData) {
         const DataSearch search = findDataFolder(at(layout.dataOption), env);
         EXPECT_EQ(search.found, at(layout.found));
         ASSERT_FALSE(search.searched.empty());
-        if (search.found.empty())
+        if (search.found.empty()) {
             for (const std::string& folder : search.searched)
                 EXPECT_NE(search.notFoundMessage().find(folder), std::string::npos) << folder;
+        }
     }
 }
 

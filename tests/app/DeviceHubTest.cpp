@@ -234,7 +234,8 @@ TEST_F(DeviceHubTest, TexturesStopAtTheBudgetWithOneWarning) {
     CostlyDevice device;
     DeviceHub hub;
     hub.setRenderer(&device);
-    for (int i = 0; i < 4; ++i) writeBmp(dir / ("t" + std::to_string(i) + ".bmp"), 2, 2);
+    for (int i = 0; i < 4; ++i)
+        writeBmp(dir / (std::string("t") + std::to_string(i) + ".bmp"), 2, 2);
     EXPECT_NE(hub.getTexture("t0.bmp"), 0);
     EXPECT_NE(hub.getTexture("t1.bmp"), 0);
     EXPECT_EQ(hub.getTexture("t2.bmp"), 0);  // 300 MB would pass the 256 MB budget

@@ -68,8 +68,12 @@ TEST_F(GameDataTest, ArchivesCarrySizesInLocalHeadersAndMixMethods) {
             EXPECT_EQ(name, lowerName(name)) << "entry names are lower case";
             int method = le16(local + 8);
             bool text = name.ends_with(".txt") || name.ends_with(".ase");
-            if (text) EXPECT_EQ(method, 8) << name << " should be deflated";
-            if (name.ends_with(".jpg")) EXPECT_EQ(method, 0) << name << " should be stored";
+            if (text) {
+                EXPECT_EQ(method, 8) << name << " should be deflated";
+            }
+            if (name.ends_with(".jpg")) {
+                EXPECT_EQ(method, 0) << name << " should be stored";
+            }
             (method == 0 ? stored : deflated)++;
             at += 46 + le16(c + 28) + le16(c + 30) + le16(c + 32);
         }
@@ -172,8 +176,9 @@ TEST_F(GameDataTest, EveryFileTheScriptNamesExists) {
                  {"*fname", "*bound_fname", "*font", "*swing", "*hit", "*fall", "*respawn",
                   "*joinsound", "*startsound", "*beep", "*go", "*ko", "*win", "*pause"}) {
                 char name[128] = "";
-                if (readParam(words[i + 2], key, "%s", std::span<char>(name)))
+                if (readParam(words[i + 2], key, "%s", std::span<char>(name))) {
                     EXPECT_TRUE(openFile(name)) << name;
+                }
             }
         }
         EXPECT_EQ(music, 1) << section;

@@ -59,7 +59,7 @@ TEST_F(ModelDataTest, CharactersHaveTheSevenMotionsAndOneSmoothSkin) {
         EXPECT_EQ(model.motions.size(), 7u);
         for (const char* name : kMotions)
             EXPECT_TRUE(model.motions.count(name)) << characterFile(i);
-        EXPECT_NEAR(model.motionLength(kMotions[3]), 0.4f, 0.05f)
+        EXPECT_NEAR(model.motionLength(kMotions[3]), 0.2f, 0.05f)
             << "the headbutt strikes at its end";
 
         ASSERT_EQ(model.meshes.size(), 1u) << "one skin mesh";

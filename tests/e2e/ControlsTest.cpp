@@ -83,7 +83,9 @@ int lightPixels(const fs::path& png, int top, int bottom) {
 // A round paused from a controller says which of its buttons resume and leave; paused from the
 // keyboard with no controller about, the line under the keys stays empty.
 TEST_F(ControlsTest, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
-    const std::string join = "7 down down\n8 down up\n10 space down\n11 space up\n";
+    // Two join (a round needs two) and start.
+    const std::string join =
+        "7 down down\n8 down up\n8 s down\n9 s up\n10 space down\n11 space up\n";
     const struct {
         const char* name;
         std::string input;
@@ -91,7 +93,8 @@ TEST_F(ControlsTest, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
     } cases[] = {
         {"keys", join + "250 p down\n251 p up\n", false},
         {"pad",
-         "5 pad0 connect\n7 pad0 a down\n8 pad0 a up\n10 pad0 start down\n11 pad0 start up\n"
+         "5 pad0 connect\n7 pad0 a down\n8 pad0 a up\n8 s down\n9 s up\n10 pad0 start down\n"
+         "11 pad0 start up\n"
          "250 pad0 start down\n251 pad0 start up\n",
          true},
     };

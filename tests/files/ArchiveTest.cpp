@@ -270,7 +270,7 @@ TEST(ArchiveTest, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
     const std::string music = pattern(400000);
     std::vector<ZipEntry> entries{{"music.wav", music}};
     for (int i = 0; i < 20; ++i)
-        entries.push_back({"e" + std::to_string(i), pattern(5000 + i), i % 2 == 1});
+        entries.push_back({std::string("e") + std::to_string(i), pattern(5000 + i), i % 2 == 1});
     test::writeFile(dir.path() / "sfx.bin", makeZip(entries).bytes);
     setDataDirectory(dir.path().string());
     Archive archive;
@@ -287,7 +287,7 @@ TEST(ArchiveTest, AWorkerReadsAStoredEntryWhileTheMainThreadOpensOthers) {
     int good = 0;
     for (int round = 0; round < 10; ++round) {
         for (int i = 0; i < 20; ++i)
-            good += entryText(archive, "e" + std::to_string(i)) == pattern(5000 + i);
+            good += entryText(archive, std::string("e") + std::to_string(i)) == pattern(5000 + i);
     }
     worker.join();
     EXPECT_EQ(good, 200);

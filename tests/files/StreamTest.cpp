@@ -38,7 +38,9 @@ TEST(StreamTest, ReadSeekAndReadByteAtTheEdges) {
         const std::int32_t got = s.read(out, 8);
         EXPECT_EQ(got, c.readResult);
         EXPECT_EQ(s.position(), c.position + std::max(got, 0));
-        if (got > 0) EXPECT_EQ(std::string(out, got), std::string(bytes + c.position, got));
+        if (got > 0) {
+            EXPECT_EQ(std::string(out, got), std::string(bytes + c.position, got));
+        }
         s.seek(SeekStart, c.position);
         EXPECT_EQ(s.readByte(), c.byte);
     }

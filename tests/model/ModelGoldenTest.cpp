@@ -96,7 +96,8 @@ std::string tubeScene() {
             int v = faces[f][corner], r = v / segments, k = v % segments;
             // The closing seam takes the texture column past the last one.
             if (k == 0 && (faces[f][0] % segments == segments - 1)) k = segments;
-            s += " " + std::to_string(r * (segments + 1) + k);
+            s += ' ';
+            s += std::to_string(r * (segments + 1) + k);
         }
         s += "\n";
     }

@@ -106,7 +106,9 @@ TEST(FramePresenterTest, FillsTheLetterboxAndLeavesBlackAround) {
                 at(p.x + p.width * (1 + 2 * (q % 2)) / 4, p.y + p.height * (1 + 2 * (q / 2)) / 4),
                 kShown[q])
                 << q;
-        if (c.exactCorner) EXPECT_EQ(at(p.x, p.y), 0xFFFFFFu);
+        if (c.exactCorner) {
+            EXPECT_EQ(at(p.x, p.y), 0xFFFFFFu);
+        }
     }
 }
 

@@ -191,7 +191,9 @@ TEST_F(D3DRendererTest, PolygonsReachingTheFrameEdgeKeepTheirColours) {
     const auto f = readBack(renderer);
     for (int y = 20; y < 350; y += 3) {
         EXPECT_EQ(f.at(575, y), (std::array<int, 3>{0xC0, 0x40, 0x20})) << y;
-        if (y < 280) EXPECT_EQ(f.at(639, y), (std::array<int, 3>{0x20, 0xC0, 0x40})) << y;
+        if (y < 280) {
+            EXPECT_EQ(f.at(639, y), (std::array<int, 3>{0x20, 0xC0, 0x40})) << y;
+        }
     }
     EXPECT_EQ(f.at(639, 358), (std::array<int, 3>{0xC0, 0x40, 0x20}));
 }

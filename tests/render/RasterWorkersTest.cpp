@@ -16,7 +16,7 @@ struct Drawn {
     std::vector<std::uint16_t> colour, depth;
 };
 
-Drawn drawScene(int threads, int width, int height, unsigned seed) {
+Drawn drawScene(int threads, int width, int height, unsigned seed, int polygons = 80) {
     std::mt19937 rng(seed);
     auto uniform = [&](float lo, float hi) {
         return std::uniform_real_distribution<float>(lo, hi)(rng);
@@ -33,7 +33,7 @@ Drawn drawScene(int threads, int width, int height, unsigned seed) {
     for (int frame = 0; frame < 6; ++frame) {
         t.clear(CLEAR_DEPTH | (frame % 3 == 2 ? 0 : CLEAR_COLOUR) |
                 (static_cast<std::uint32_t>(rng()) & CLEAR_COLOUR_MASK));
-        for (int poly = 0; poly < 80; ++poly) {
+        for (int poly = 0; poly < polygons; ++poly) {
             if (frame == 1 && poly == 40) textures[2] = t.createTexture(img.image);
             const int n = 3 + static_cast<int>(rng() % 6);
             const float cx = uniform(0, static_cast<float>(width) * 1.2f),
@@ -78,6 +78,16 @@ TEST(RasterWorkersTest, BandsDrawWhatOneThreadDraws) {
             EXPECT_EQ(one.depth, many.depth) << threads << " threads";
         }
     }
+}
+
+// The workers draw while a frame is submitted, a batch at a time; a frame of more commands
+// than the records hold is drawn in several goes. Either way the picture is one thread's.
+TEST(RasterWorkersTest, LongFramesDrawWhatOneThreadDraws) {
+    const int polygons = static_cast<int>(SoftRasterTarget::kCommandRoom) + 700;
+    const Drawn one = drawScene(1, 96, 64, 11, polygons);
+    const Drawn two = drawScene(2, 96, 64, 11, polygons);
+    EXPECT_EQ(one.colour, two.colour);
+    EXPECT_EQ(one.depth, two.depth);
 }
 
 TEST(RasterWorkersTest, NothingRecordedIsLostAtReadback) {

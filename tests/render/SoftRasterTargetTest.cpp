@@ -49,9 +49,10 @@ TEST(SoftRasterTargetTest, DepthHalvesAlternateEveryThreeClears) {
         t.clear(CLEAR_DEPTH);
         EXPECT_EQ(t.depthBuffer(), step.half);
         EXPECT_EQ(t.depthBias(), step.bias);
-        if (step.bias == 0xBFFF00)  // a fresh half is completely clear
+        if (step.bias == 0xBFFF00) {  // a fresh half is completely clear
             EXPECT_TRUE(std::all_of(t.depthBuffer(), t.depthBuffer() + 60,
                                     [](std::uint16_t d) { return d == 0xFFFF; }));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Application.h"
 #include "base/math/SineTable.h"
 #include "platform/Input.h"
@@ -186,6 +188,75 @@ TEST_F(CharacterTest, FallingFarRespawnsAtTheStartStillAndIdle) {
     EXPECT_EQ(c->velocity(), Vector{});
     EXPECT_FALSE(c->busy());
     EXPECT_STREQ(c->motion(), motions::Idle);
+}
+
+// Coming back after a fall: facing the given point or keeping the heading, and guarded for a
+// while (not pushed, and its own headbutt pushing nobody) or not.
+TEST_F(CharacterTest, ComingBackFacesThePointAndIsGuardedForItsTime) {
+    struct Case {
+        const char* name;
+        bool face;
+        float guard;
+        int waited;  // updates of 0.016 s after coming back
+        bool pushed;
+    };
+    const Case cases[] = {
+        {"neither: pushed at once", false, 0.0f, 0, true},
+        {"facing the middle: pushed at once", true, 0.0f, 0, true},
+        {"guarded: a push within the guard is ignored", true, 1.5f, 62, false},
+        {"guarded: a push just after it lands", true, 1.5f, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (GameObject* o : app.objects()) app.removeObject(o);
+        floor();
+        const Vector start{40, 5, 30};
+        Player* back = spawn<Player>(start, 1.0f);
+        Player* striker = spawn<Player>({40, 5, 50});    // faces -z, towards the start
+        Player* bystander = spawn<Player>({24, 5, 18});  // on the way from the start to (0, 0)
+        if (c.face) back->setFacePoint({0, 0, 0});
+        back->setGuardTime(c.guard);
+        frames(1);
+        back->setPosition({40, -200, 30});
+        frames(1 + c.waited);
+        ASSERT_EQ(back->position().x, start.x);
+        EXPECT_NEAR(back->heading(), c.face ? headingAlong(-40, -30) : 1.0f, 1e-4f);
+        EXPECT_EQ(back->guardLeft() > 0.0f, c.guard > 0.0f && c.waited * 0.016f < c.guard);
+
+        back->setMotion(motions::Headbutt, 0);
+        back->motionEnded();
+        EXPECT_EQ(bystander->velocity().x < -1.0f, c.face && c.pushed) << "its headbutt";
+        striker->setVelocity({});
+        striker->setMotion(motions::Headbutt, 0);
+        striker->motionEnded();
+        EXPECT_EQ(back->velocity().z < -50.0f, c.pushed) << "a headbutt at it";
+    }
+}
+
+TEST_F(CharacterTest, HeadingAlongADirectionMatchesTheArcTangent) {
+    for (float a = -3.1f; a < 3.14f; a += 0.05f) {
+        const float dx = 3 * std::sin(a), dz = -3 * std::cos(a);
+        EXPECT_NEAR(headingAlong(dx, dz), a < 0 ? a + 6.2831853f : a, 1e-4f) << a;
+    }
+    EXPECT_EQ(headingAlong(0, 0), 0.0f);
+}
+
+TEST_F(CharacterTest, WalkHeldThroughAGuardedComebackWaitsUntilLetGo) {
+    floor();
+    Player* p = spawn<Player>({0, 5, 0});
+    p->setGuardTime(1.0f);
+    frames(1);
+    keyboard().keyEvent(platform::VK_UP, true);
+    frames(5);
+    EXPECT_LT(p->velocity().z, -1.0f);
+    p->setPosition({0, -200, 0});
+    frames(30);
+    EXPECT_NEAR(p->velocity().z, 0.0f, 1e-4f) << "walk held over from the fall";
+    keyboard().keyEvent(platform::VK_UP, false);
+    frames(1);
+    keyboard().keyEvent(platform::VK_UP, true);
+    frames(5);
+    EXPECT_LT(p->velocity().z, -1.0f) << "pressed again";
 }
 
 TEST_F(CharacterTest, HeadingStaysWithinOneTurn) {

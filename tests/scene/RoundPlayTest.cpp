@@ -197,9 +197,10 @@ TEST_F(RoundPlayTest, AControllerPlaysTheRoundExactlyLikeTheKeys) {
         platform::InputScript script;
         EXPECT_TRUE(platform::parseInputScript(input, "keys", script, error)) << error;
         start(16);
-        if (pads)
+        if (pads) {
             EXPECT_TRUE(app_->input().controllers().start(
                 {.rumble = true, .background = true, .virtualOnly = true}));
+        }
         app_->input().setScript(std::move(script));
         struckAt = -1;
         for (int f = 0; f < 135; ++f) {

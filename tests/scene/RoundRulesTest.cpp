@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "scene/RoundRules.h"
@@ -25,6 +26,7 @@ struct Case {
     std::array<int, 4> scores;
     int winner;
     bool suddenDeath;
+    std::optional<int> scoreFloor = std::nullopt;
 };
 
 Event hit(int victim, int striker, float at) { return {Event::Hit, victim, striker, at}; }
@@ -124,6 +126,33 @@ TEST(RoundRulesTest, EventSequencesGiveScoresAndWinner) {
          {0, 0, -1, 0},
          0,
          false},
+        {"with a floor of 0 a fall at 0 costs nothing",
+         0x3,
+         5,
+         0,
+         {ko(0, 1), ko(0, 2), hit(1, 0, 3), ko(1, 4)},
+         {1, 0, 0, 0},
+         N,
+         false,
+         0},
+        {"a floor of -1 lets one point go",
+         0x3,
+         5,
+         0,
+         {ko(0, 1), ko(0, 2), ko(0, 3)},
+         {-1, 0, 0, 0},
+         N,
+         false,
+         -1},
+        {"the floor leaves scoring by others alone and breaks no tie in sudden death",
+         0x3,
+         5,
+         60,
+         {clock(60), ko(1, 61), hit(1, 0, 62), ko(1, 63)},
+         {1, 0, 0, 0},
+         0,
+         true,
+         0},
         {"no time limit: the clock changes nothing",
          0x3,
          5,
@@ -135,6 +164,7 @@ TEST(RoundRulesTest, EventSequencesGiveScoresAndWinner) {
     };
     for (const Case& c : cases) {
         RoundRules rules(c.seats, c.target, c.timeLimit);
+        if (c.scoreFloor) rules.setScoreFloor(*c.scoreFloor);
         for (const Event& e : c.events) {
             if (e.kind == Event::Hit) rules.struck(e.victim, e.striker, e.at);
             if (e.kind == Event::Ko) rules.knockedOut(e.victim, e.at);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "base/Log.h"
 #include "support/RoundData.h"
 #include "support/TempFolder.h"
 #include "files/Stream.h"
@@ -146,6 +147,24 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     EXPECT_LT(players[0]->position().z, -129.0f);  // heading 0 walks towards -z
 }
 
+TEST_F(RoundTest, AskedForTwoPlayersTheJoinScreenWaitsForTheSecond) {
+    std::string script = Script;
+    script.replace(script.find("*target game"), 12, "*target game *players 2");
+    test::writeRoundData(dir_, script.c_str());
+    start();
+    frames(2);
+    tap(platform::VK_DOWN);
+    tap(platform::VK_SPACE);
+    frames(2);
+    EXPECT_EQ(all<JoinScreen>().size(), 1u) << "one player alone does not start";
+    EXPECT_FALSE(round());
+    tap('S');
+    tap(platform::VK_SPACE);
+    frames(2);
+    EXPECT_TRUE(all<JoinScreen>().empty());
+    ASSERT_TRUE(round());
+}
+
 TEST_F(RoundTest, KnockingTheOtherOffScoresUntilTheWinnerScreenAndSpaceGoesBackToTheTitle) {
     start();
     joinRedAndBlueAndStart();
@@ -263,6 +282,38 @@ TEST_F(RoundTest, TheHitEffectSoundsWithinTwentyMillisecondsOfTheHit) {
     // The frame's mix runs before its update: the hit's update begins at the end of its step.
     const double hitMs = double(hitFrame + 1) * kStepMs;
     EXPECT_NEAR(start * 1000.0 / 44100.0, hitMs, 20.0);
+}
+
+// The round's numbers are kept within what the clock and the scores can show; a value outside
+// that, or a word that is no number, gives one warning and the nearest bound or the default.
+TEST_F(RoundTest, RoundNumbersOutOfRangeOrNoNumbersWarnOnceAndFallBack) {
+    start();
+    delete app_->createByKeyword("round", "");  // the font's warning, if any, comes once
+    struct Case {
+        const char* params;
+        float countdown, time;
+        int target, warnings;
+    };
+    const Case cases[] = {
+        {"*countdown 2 *time 90 *target_score 7", 2, 90, 7, 0},
+        {"*countdown 1e30", 60, 0, 5, 1},
+        {"*time 1e30", 3, 5999, 5, 1},
+        {"*time -5", 3, 0, 5, 1},
+        {"*time abc *countdown x", 3, 0, 5, 2},
+        {"*target_score 0", 3, 0, 1, 1},
+        {"*target_score 100000", 3, 0, 999, 1},
+        {"*target_score five", 3, 0, 5, 1},
+    };
+    for (const Case& c : cases) {
+        const int before = warningCount();
+        auto* round = dynamic_cast<Round*>(app_->createByKeyword("round", c.params));
+        ASSERT_NE(round, nullptr) << c.params;
+        EXPECT_EQ(round->countdown(), c.countdown) << c.params;
+        EXPECT_EQ(round->timeLimit(), c.time) << c.params;
+        EXPECT_EQ(round->targetScore(), c.target) << c.params;
+        EXPECT_EQ(warningCount() - before, c.warnings) << c.params;
+        delete round;
+    }
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ TEST(WavSoundTest, RandomDamageNeverCrashesAndRefusalsSayWhy) {
         }
         tessary::resetFileWarnings();
         WavSound whole(&device);
-        if (!whole.load(f.name(), false))
+        if (!whole.load(f.name(), false)) {
             EXPECT_EQ(tessary::warningCount(), 1) << round;  // says why
+        }
     }
 }

@@ -154,9 +154,9 @@ try {
   check(title.grey < title.pixels / 2, `the title is drawn (${title.grey} of ${title.pixels} pixels grey)`);
   check(title.logo > 2000, `the logo's colours are on the title (${title.logo} pixels)`);
 
-  // Player 0 joins with the headbutt key, the space bar starts the round.
+  // Players 0 and 1 join with their headbutt keys (a round needs two), the space bar starts it.
   await page.click('#start');
-  for (const key of ['ArrowDown', 'Space']) {
+  for (const key of ['ArrowDown', 'KeyS', 'Space']) {
     await page.keyboard.down(key);
     await sleep(300);
     await page.keyboard.up(key);
@@ -202,19 +202,21 @@ try {
   check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
 
-  // A gamepad (the browser's Gamepad API, here a stand-in) joins with A, then its Start
-  // starts the game. The game samples the pads once or more per animation frame: the presses
-  // go by samples, so a slow frame rate cannot skip them.
+  // Two gamepads (the browser's Gamepad API, here stand-ins) join with A, then the first one's
+  // Start starts the game. The game samples the pads once or more per animation frame: the
+  // presses go by samples, so a slow frame rate cannot skip them.
   const pad = await openPage('?mute', () => {
     let samples = 0;
     navigator.getGamepads = () => {
       const now = performance.now();
       const n = ++samples;
       window.padSamples = n;
-      const held = (i) => (i === 0 && n > 3 && n <= 6) || (i === 9 && n > 10);
-      const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
-      return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons },
-        null, null, null];
+      const pad = (index) => {
+        const held = (i) => (i === 0 && n > 3 && n <= 6) || (index === 0 && i === 9 && n > 10);
+        const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: held(i), touched: held(i), value: held(i) ? 1 : 0 }));
+        return { id: `test pad ${index}`, index, connected: true, mapping: 'standard', timestamp: now, axes: [0, 0, 0, 0], buttons };
+      };
+      return [pad(0), pad(1), null, null];
     };
   });
   await pad.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
@@ -222,7 +224,7 @@ try {
   await pad.page.waitForFunction(() => window.padSamples > 15, { timeout: 30000 });
   await sleep(1000);
   const padGame = summary(await canvasPixels(pad.page));
-  check(padGame.logo < title.logo / 4, `a gamepad's Start starts the game (${padGame.logo} logo pixels left)`);
+  check(padGame.logo < title.logo / 4, `two gamepads join and Start starts the game (${padGame.logo} logo pixels left)`);
   check(pad.errors.length === 0, `no errors on the console with a gamepad${pad.errors.length ? ': ' + pad.errors.join(' | ') : ''}`);
   await pad.page.close();
 
@@ -234,7 +236,7 @@ try {
   const glTitle = summary(await canvasPixels(gl.page));
   check(glTitle.logo > 2000, `the logo's colours are on the gl title (${glTitle.logo} pixels, ${title.logo} with auto)`);
   await gl.page.click('#start');
-  for (const key of ['ArrowDown', 'Space']) {
+  for (const key of ['ArrowDown', 'KeyS', 'Space']) {
     await gl.page.keyboard.down(key);
     await sleep(300);
     await gl.page.keyboard.up(key);

@@ -155,7 +155,9 @@ Angles thrustPose() {
     return a;
 }
 
-Angles headbutt(float f) {  // 12 frames: wind up to frame 8, thrust by frame 12
+// 6 frames (0.2 s): wind up to frame 4, thrust by frame 6. The strike comes at the end, so
+// a short wind-up keeps a running striker's speed, which the push grows with.
+Angles headbutt(float f) {
     Angles wind;
     wind.pelvisPitch = -22;
     wind.headPitch = -15;
@@ -163,8 +165,8 @@ Angles headbutt(float f) {  // 12 frames: wind up to frame 8, thrust by frame 12
     wind.swingL = wind.swingR = -40;
     wind.outL = wind.outR = 34;
     wind.bob = -1;
-    Angles a = lerp(Angles{}, wind, smoothstep(0, 8, f));
-    if (f > 8) a = lerp(wind, thrustPose(), 1 - (1 - (f - 8) / 4) * (1 - (f - 8) / 4));
+    Angles a = lerp(Angles{}, wind, smoothstep(0, 4, f));
+    if (f > 4) a = lerp(wind, thrustPose(), 1 - (1 - (f - 4) / 2) * (1 - (f - 4) / 2));
     return a;
 }
 
@@ -209,7 +211,7 @@ const std::vector<Motion>& characterMotions() {
          "1",
          40, 100},                                       // idle
         {"\xB0\xC8\xB1\xE2", 110, 120},                  // walk
-        {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 142},          // headbutt
+        {"\xB9\xDA\xC4\xA1\xB1\xE2", 130, 136},          // headbutt
         {"\xB9\xDA\xC4\xA1\xB1\xE2-", 150, 159},         // recovery
         {"\xB8\xC2\xB1\xE2", 170, 182},                  // struck
         {"\xB6\xB3\xBE\xEE\xC1\xF6\xB1\xE2", 190, 204},  // falling

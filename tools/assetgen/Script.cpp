@@ -52,8 +52,9 @@ std::string startupScript() {
     for (int i = 0; i < kCharacterCount; ++i)
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) +
                                       " 15 " + num(-32 - 6 * float(i % 2)));
-    s += create("joinscreen",
-                "*target " + std::string(kGameSection) + " *joinsound join.wav *startsound go.wav");
+    s += "// A round needs two players: with one, the join screen asks for another.\n";
+    s += create("joinscreen", "*target " + std::string(kGameSection) +
+                                  " *joinsound join.wav *startsound go.wav *players 2");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";
@@ -73,12 +74,16 @@ std::string startupScript() {
     s += create("decoration", "*fname islet.ase *pos -250 -30 90");
     s += create("decoration", "*fname islet.ase *pos 245 -55 40");
     s += create("decoration", "*fname islet.ase *pos 60 -20 290");
-    s +=
-        "// The round: first to five points; a knock-out scores for the last striker within five\n";
-    s += "// seconds, or costs the fallen one a point.\n";
-    s +=
-        create("round",
-               "*target_score 5 *beep beep.wav *go go.wav *ko ko.wav *win win.wav *pause move.wav");
+    s += "// The round: first to five points (the default); a knock-out scores for the last\n";
+    s += "// striker within five seconds, or costs the fallen one a point, but never below 0, so\n";
+    s += "// falling is not worse than fighting. Three minutes, then sudden death on a tie.\n";
+    s += "// A player comes back facing the middle and guarded for 1.5 s (blinking, neither\n";
+    s += "// pushing nor pushed; walk held from the fall counts once let go). The push is 1.5\n";
+    s += "// times the standard one: a running headbutt (walk held 0.5 s) throws a rival\n";
+    s += "// standing at a start 44 units to the rim and off, a standing or glancing one not.\n";
+    s += create("round",
+                "*time 180 *min_score 0 *guard 1.5 *push 1.5 *beep beep.wav *go go.wav *ko ko.wav "
+                "*win win.wav *pause move.wav");
     s += "PlayStreamLoop game.wav\n";
     return s;
 }

@@ -214,8 +214,8 @@ AseSceneDesc stageScene() {
 
 AseSceneDesc stageBoundScene() {
     AseSceneDesc scene;
-    scene.nodes.push_back(
-        convexPrism("ArenaSlab", kArenaRadius, -10, kArenaRadius, 0, kArenaSides));
+    scene.nodes.push_back(convexPrism("ArenaSlab", kArenaRadius - kFigureRadius, -10,
+                                      kArenaRadius - kFigureRadius, 0, kArenaSides));
     scene.nodes.push_back(convexPrism("Dais", kDaisBottom, 0, kDaisTop, kDaisHeight, kDaisSides));
     for (int i = 0; i < 4; ++i)
         scene.nodes.push_back(

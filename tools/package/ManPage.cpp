@@ -1,8 +1,5 @@
 #include "ManPage.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace tessary::package {
 
 namespace {
@@ -38,35 +35,22 @@ std::string optionTag(std::string_view tag) {
     return out;
 }
 
-// The option lines of the usage text as .TP paragraphs: "  --opt VALUE" up to the column
-// where the descriptions start, the description after it and on the lines indented to it.
-std::string options(std::string_view usage) {
-    std::vector<std::string_view> lines;
-    while (!usage.empty()) {
-        const std::size_t newline = usage.find('\n');
-        lines.push_back(usage.substr(0, newline));
-        usage = newline == std::string_view::npos ? std::string_view{} : usage.substr(newline + 1);
-    }
-    std::size_t column = std::string_view::npos;
-    for (std::string_view line : lines) {
-        const std::size_t indent = line.find_first_not_of(' ');
-        if (indent != std::string_view::npos && indent > 2) column = std::min(column, indent);
-    }
+// The options --help lists, as .TP paragraphs: the tag, then the description's lines.
+std::string options(std::span<const CommandLineOption> table) {
     std::string out;
-    for (std::string_view line : lines) {
-        const std::size_t indent = line.find_first_not_of(' ');
-        if (indent == std::string_view::npos) continue;
-        if (indent > 2) {
-            out += escape(line.substr(indent)) + "\n";
-        } else if (line.substr(indent).starts_with('-')) {  // not the "usage:" line
-            // A long tag runs past the column and has its description on the next lines.
-            const bool described =
-                column != std::string_view::npos && line.size() > column && line[column - 1] == ' ';
-            std::string_view tag =
-                line.substr(indent, described ? column - indent : std::string_view::npos);
-            tag = tag.substr(0, tag.find_last_not_of(' ') + 1);
-            out += ".TP\n" + optionTag(tag) + "\n";
-            if (described) out += escape(line.substr(column)) + "\n";
+    for (const CommandLineOption& option : table) {
+        if (!option.listed) continue;
+        std::string tag(option.label);
+        if (tag.empty()) {
+            tag = option.name;
+            if (!option.value.empty()) tag.append(" ").append(option.value);
+        }
+        out += ".TP\n" + optionTag(tag) + "\n";
+        for (std::string_view help = option.help; !help.empty();) {
+            const std::size_t newline = help.find('\n');
+            out += escape(help.substr(0, newline)) + "\n";
+            help =
+                newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
         }
     }
     return out;
@@ -74,7 +58,7 @@ std::string options(std::string_view usage) {
 
 }  // namespace
 
-std::string manPage(std::string_view usage, std::string_view version) {
+std::string manPage(std::span<const CommandLineOption> table, std::string_view version) {
     std::string page;
     page += ".TH TESSARY 6 \"\" \"tessary " + escape(version) + "\" \"Games\"\n";
     page += R"(.SH NAME
@@ -93,7 +77,7 @@ A loose file of the same name in the data folder takes precedence over an archiv
 With no options the game runs as designed.
 .SH OPTIONS
 )";
-    page += options(usage);
+    page += options(table);
     page += R"(.SH KEYS
 On the title each player joins (or leaves again) with their headbutt key; the \fBspace
 bar\fR starts the game once at least one player has joined, and only those who joined play.

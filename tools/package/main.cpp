@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
-    const std::string page = tessary::package::manPage(tessary::usageText(), argv[2]);
+    const std::string page = tessary::package::manPage(tessary::commandLineOptions(), argv[2]);
     // zlib's gzip header carries no time stamp or name: the same page gives the same bytes.
     gzFile man = gzopen((out + "/tessary.6.gz").c_str(), "wb9");
     const bool manWritten = man && gzwrite(man, page.data(), static_cast<unsigned>(page.size())) ==
