@@ -17,6 +17,8 @@ add_compile_options(${WEB_FLAGS})
 # The GL device speaks WebGL2 (OpenGL ES 3.0).
 add_compile_definitions(TESSARY_GLES=1)
 file(GLOB TESSARY_platform_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+list(APPEND TESSARY_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/PngStored.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/KeyNames.cpp)
 set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp)
 set(TESSARY_render_SOURCES ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
 include(cmake/Layers.cmake)
