@@ -8,7 +8,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libjpeg62-tu
 PACKAGES += dpkg-dev file desktop-file-utils appstream groff-base
 
 .PHONY: run test build setup configure screenshots package test-package
-.PHONY: web web-setup serve-web test-web format check-format windows test-windows gamedata
+.PHONY: web web-setup serve-web test-web format check-format test-null windows test-windows
+.PHONY: gamedata
 
 run: build
 	./$(BUILD)/tessary $(ARGS)
@@ -39,6 +40,10 @@ screenshots: build
 	  --input tools/assetgen/screenshot-join.txt --screenshot docs/screenshots/join.png
 	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 175 \
 	  --input tools/assetgen/screenshot-round.txt --screenshot docs/screenshots/round.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 40 \
+	  --input tools/assetgen/screenshot-options.txt --screenshot docs/screenshots/options.png
+	./$(BUILD)/tessary --headless --renderer soft --step 33 --frames 185 \
+	  --input tools/assetgen/screenshot-pause.txt --screenshot docs/screenshots/pause.png
 	# The winner: the game's data with a six-second round, as loose files.
 	mkdir -p $(BUILD)/shots
 	./$(BUILD)/assetgen $(BUILD)/shots --loose $(BUILD)/shots
@@ -106,6 +111,20 @@ web: build web-setup
 
 serve-web: web
 	node web/serve.mjs $(WEB_SITE) 8000
+
+# The headless platform (src/platform/null, no SDL) and the tests that run on it: all but those
+# that need a display, a GL context, SDL's virtual controllers or an audio device.
+NULL_BUILD ?= build-null
+NULL_NEEDS_SDL := D3D8Test|D3DRenderer|DeviceHubGlTest|RenderersTest|MainWindowTest|ControllerRoundTest
+NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|ControlsTest\.(WrittenDefaults|ABadControllerLine|ThePauseNamesTheController)
+NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|RoundPlayTest\.AController|ApplicationTest\.InputEndsWithTheRun
+NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|LocalInputTest\.KeysAndControllers
+NULL_NEEDS_SDL := $(NULL_NEEDS_SDL)|MixerTest\.OpensTheAudioDevice|EndToEndTest\.RealDataPlays
+test-null: setup
+	@test -f $(NULL_BUILD)/build.ninja || cmake -S . -B $(NULL_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DTESSARY_PLATFORM=null
+	cmake --build $(NULL_BUILD)
+	cd $(NULL_BUILD) && ctest --output-on-failure -j2 -E '$(NULL_NEEDS_SDL)'
 
 # The browser test drives Debian's Chromium through puppeteer-core (npm).
 test-web: web

@@ -5,9 +5,11 @@
 # TESSARY_<folder>_LIBS (what the folder links).
 set(TESSARY_LAYERS base files platform render sound model scene app)
 # Files of which each platform adds one: archives with or without zlib, JPEG through libjpeg
-# or stb_image.
+# or stb_image; PNG files without libpng and key names without SDL for the platforms that have
+# neither.
 set(TESSARY_ALTERNATIVES
   ${CMAKE_SOURCE_DIR}/src/files/ArchiveInflate.cpp ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/PngStored.cpp ${CMAKE_SOURCE_DIR}/src/platform/KeyNames.cpp
   ${CMAKE_SOURCE_DIR}/src/render/JpegLibjpeg.cpp ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
 
 file(GLOB math_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/math/*.cpp)

@@ -59,6 +59,7 @@ int run(int argc, char** argv) {
         Application app(options);
         app.setSearchedFolders(launch.searched);
         app.adoptInput(std::move(launch.input));
+        app.adoptSettings(launch.settings);
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", launch.window);
         if (options.stats && result == 0) printStats(app);
     }

@@ -1,20 +1,14 @@
 #include "platform/KeyBindings.h"
 
 #include "base/Log.h"
-#include "files/SystemFile.h"
+#include "files/PlayerFile.h"
 #include "platform/KeyCodes.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace tessary::platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
 constexpr std::size_t npos = std::string_view::npos;
@@ -120,45 +114,32 @@ std::string defaultControlsPath() {
 }
 
 bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error) {
-    std::ifstream in(pathOf(path), std::ios::binary);
     b = DefaultBindings;
-    if (!in) {
-        if (!required) return true;
-        error = path + ": cannot open the controls file";
-        return false;
+    std::string text;
+    switch (readPlayerFile(path, text, error)) {
+        case PlayerFileRead::Missing:
+            if (!required) return true;
+            error = path + ": cannot open the controls file";
+            return false;
+        case PlayerFileRead::Failed:
+            return false;
+        case PlayerFileRead::Read:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> problems;
-    applyControlsText(text.str(), path, b, problems);
-    for (const std::string& p : problems) warn(p);
+    applyControlsText(text, path, b, problems);
+    warnProblems(problems, path);
     return true;
 }
 
 bool writeDefaultControls(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const fs::path target = pathOf(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(processId());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << controlsText(DefaultBindings);
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            error = path + ": cannot write the controls file";
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = path + ": cannot write the controls file (" + ec.message() + ")";
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return writeControls(path, DefaultBindings, error);
+}
+
+bool writeControls(const std::string& path, const Bindings& b, std::string& error) {
+    if (writePlayerFile(path, controlsText(b), error)) return true;
+    error += " (the controls file)";
+    return false;
 }
 
 }  // namespace tessary::platform
