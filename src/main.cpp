@@ -11,6 +11,12 @@
 #include <numeric>
 #include <vector>
 
+#ifdef _WIN32
+#include <SDL_main.h>  // SDL's WinMain calls main with UTF-8 arguments
+
+#include "platform/windows/Messages.h"
+#endif
+
 namespace {
 
 void printStats(const tessary::Application& app) {
@@ -43,9 +49,7 @@ void printStats(const tessary::Application& app) {
     std::printf("\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tessary;
     Launch launch;
     int status = 0;
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
         Application app(options);
         app.setSearchedFolders(launch.searched);
         app.adoptInput(std::move(launch.input));
+        app.adoptSettings(launch.settings);
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", launch.window);
         if (options.stats && result == 0) {
             printStats(app);
@@ -70,4 +75,14 @@ int main(int argc, char** argv) {
         }
     }
     return result == 0 && !runFailed() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    return tessary::platform::runWithMessages(run, argc, argv);
+#else
+    return run(argc, argv);
+#endif
 }

@@ -13,8 +13,11 @@
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
+#include "platform/KeyBindings.h"
 #include "platform/Mixer.h"
+#include "platform/PlayerInput.h"
 #include "platform/PngWriter.h"
+#include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -156,6 +159,8 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    if (settings_.effectsVolume != platform::Settings::kMaxVolume)
+        hub_->setEffectsVolume(platform::volumeOf(settings_.effectsVolume));
     pacer_.setDisplayPaced(renderer_->presentWaitsForDisplay());
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
@@ -307,8 +312,8 @@ void Application::takeInput() {
 void Application::applyInput(const InputFrame& frame) {
     frame_ = frame;
     // Escape (or a controller's Back) leaves the game for the title, and the title for the
-    // desktop.
-    if (frame_.anyBegan(act::Back)) {
+    // desktop, unless an object of the scene takes it (the round's pause, the title's menu).
+    if (!escapeOwner_ && frame_.anyBegan(act::Back)) {
         if (onTitle_)
             quit();
         else
@@ -479,7 +484,7 @@ bool Application::playStream(std::string_view file, bool loop) {
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
     if (currentStream_) {
-        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        if (musicLoudness() != 256) currentStream_->setVolume(musicLoudness());
         currentStream_->play(loop);
     }
     return true;
@@ -488,7 +493,53 @@ bool Application::playStream(std::string_view file, bool loop) {
 void Application::setStreamVolume(int volume) {
     if (quiet_) return;
     streamVolume_ = volume;
-    if (currentStream_) currentStream_->setVolume(volume);
+    if (currentStream_) currentStream_->setVolume(musicLoudness());
+}
+
+int Application::musicLoudness() const {
+    return streamVolume_ * platform::volumeOf(settings_.musicVolume) / 256;
+}
+
+void Application::settingsChanged() {
+    // Only what changed: the command line may have set the rest otherwise for this run.
+    const platform::Settings& was = appliedSettings_;
+    const platform::Settings& now = settings_;
+    if (currentStream_ && now.musicVolume != was.musicVolume)
+        currentStream_->setVolume(musicLoudness());
+    if (hub_ && now.effectsVolume != was.effectsVolume)
+        hub_->setEffectsVolume(platform::volumeOf(now.effectsVolume));
+    if (now.rumble != was.rumble) input_->controllers().setRumble(now.rumble);
+    if (platform::Window* w = window()) {
+        using F = platform::Settings::Filter;
+        if (now.filter != was.filter)
+            w->setFilter(now.filter == F::Nearest  ? platform::ScaleFilter::Nearest
+                         : now.filter == F::Linear ? platform::ScaleFilter::Linear
+                                                   : platform::ScaleFilter::Auto);
+        if (!w->headless() && now.scale != was.scale) w->setScale(now.scale);
+        if (!w->headless() && now.fullscreen != was.fullscreen) w->setFullscreen(now.fullscreen);
+    }
+    appliedSettings_ = settings_;
+    std::string error;
+    if (!platform::saveSettings(settings_, error)) warn(error);
+}
+
+void Application::controlsChanged() {
+    const std::string path =
+        options_.controlsFile.empty() ? platform::defaultControlsPath() : options_.controlsFile;
+    std::string error;
+    if (!path.empty() && !platform::writeControls(path, input_->bindings(), error)) warn(error);
+}
+
+void Application::windowProc(const platform::Event& event) {
+    if (event.kind == platform::EventKind::MouseMove) mouseMoved_ = true;
+    if (event.kind == platform::EventKind::ButtonDown && event.button == 0) mouseClicked_ = true;
+    MainWindow::windowProc(event);
+}
+
+MousePointer Application::takeMouse() {
+    const MousePointer m{mouseX(), mouseY(), mouseMoved_, mouseClicked_};
+    mouseMoved_ = mouseClicked_ = false;
+    return m;
 }
 
 void Application::stopStream() {

@@ -135,6 +135,17 @@ public:
     // application. A fresh one until the entry point hands over the one it started.
     platform::Input& input() override { return *input_; }
     void adoptInput(std::unique_ptr<platform::Input> input);
+    // The kept settings of this run (app/Launch.h), for the options screen.
+    void adoptSettings(const platform::Settings& settings) {
+        settings_ = appliedSettings_ = settings;
+    }
+    platform::Settings& settings() override { return settings_; }
+    void settingsChanged() override;
+    void controlsChanged() override;
+    void setEscapeOwner(GameObject* owner) override { escapeOwner_ = owner; }
+    GameObject* escapeOwner() const override { return escapeOwner_; }
+    void quitGame() override { quit(); }
+    MousePointer takeMouse() override;
 
     const InputFrame& inputFrame() const override { return frame_; }
     // Who drives a seat instead of this machine's keys and controllers (a computer player, a
@@ -168,6 +179,9 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    void windowProc(const platform::Event& event) override;
+    // The music's loudness: the scene's (quieter in the pause) times the player's volume.
+    int musicLoudness() const;
     // collectInput, then applyInput: the input of the update about to run.
     void takeInput();
     // One update: through the network session when there is one; with --synctest its check;
@@ -195,6 +209,11 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    GameObject* escapeOwner_ = nullptr;
+    platform::Settings settings_;
+    platform::Settings appliedSettings_;  // as settingsChanged last saw them
+    bool mouseMoved_ = false;
+    bool mouseClicked_ = false;
     InputFrame frame_;
     std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
     Roster roster_;

@@ -33,6 +33,7 @@ public:
     }
 
     bool playing(int seat) const { return seat >= 0 && seat < kSeats && (seats_ >> seat & 1); }
+    unsigned seats() const { return seats_; }
     int score(int seat) const { return scores_[seat]; }
     int winner() const { return winner_; }
     bool over() const { return winner_ != kNobody; }

@@ -6,6 +6,7 @@
 
 #include "base/math/Vector.h"
 #include "platform/PlayerInput.h"
+#include "platform/Settings.h"
 #include "scene/GameObject.h"
 #include "scene/InputFrame.h"
 #include "scene/Seats.h"
@@ -20,6 +21,14 @@ class Model;
 class View;
 
 using PositionTable = std::map<ObjectKey, Vector>;
+
+// The mouse over the picture, in game pixels (negative or beyond 640 x 360 outside it).
+struct MousePointer {
+    int x = 0;
+    int y = 0;
+    bool moved = false;    // since the last look
+    bool clicked = false;  // the left button went down since the last look
+};
 
 // What game objects and scripts ask of the application that runs them. The application
 // implements it; objects reach it through theApp, so this folder needs nothing above it.
@@ -72,6 +81,21 @@ public:
     virtual void setCharacterWatcher(CharacterWatcher* watcher) = 0;
     virtual CharacterWatcher* characterWatcher() const = 0;
 
+    // What the player keeps between runs (the options screen). settingsChanged applies at once
+    // what can change while the game runs (volumes, full screen, scale, filter, rumble) and
+    // keeps them; the renderer waits for the next start.
+    virtual platform::Settings& settings() = 0;
+    virtual void settingsChanged() = 0;
+    // The players' key bindings changed (platform/KeyBindings.h): written to the controls file.
+    virtual void controlsChanged() = 0;
+    // With an owner the application leaves Escape to it (a round opens its pause, the title's
+    // menu goes back a page); without one Escape leaves for the title, and the title quits.
+    virtual void setEscapeOwner(GameObject* owner) = 0;
+    virtual GameObject* escapeOwner() const = 0;
+    // Ends the run after this frame (the title's Quit).
+    virtual void quitGame() = 0;
+    // The mouse, taken once per look: moved and clicked are cleared by it.
+    virtual MousePointer takeMouse() = 0;
     // What every seat does in this update, sampled before it began.
     virtual const InputFrame& inputFrame() const = 0;
 

@@ -30,6 +30,18 @@ public:
     void decide(unsigned mask) {
         decided_ = true;
         mask_ = mask;
+        // A tally belongs to a player for as long as they stay joined.
+        for (int seat = 0; seat < 4; ++seat)
+            if (!(mask >> seat & 1)) wins_[std::size_t(seat)] = 0;
+    }
+
+    // Rounds each seat won since its player joined.
+    int wins(int seat) const { return seat >= 0 && seat < 4 ? wins_[std::size_t(seat)] : 0; }
+    void addWin(int seat) {
+        if (seat >= 0 && seat < 4) ++wins_[std::size_t(seat)];
+    }
+    void clearWins(int seat) {
+        if (seat >= 0 && seat < 4) wins_[std::size_t(seat)] = 0;
     }
     unsigned mask() const { return mask_; }
     // Puts back a roster saved with decided() and mask().
@@ -41,6 +53,7 @@ public:
 private:
     bool decided_ = false;
     unsigned mask_ = 0;
+    std::array<int, 4> wins_{};
 };
 
 }  // namespace tessary
