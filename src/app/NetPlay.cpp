@@ -130,7 +130,7 @@ void NetPlay::tick(const InputFrame& local) {
     // The state after --until's update is there once that update ran on everyone's actions.
     if (until_ > 0 && playing() && session_->frame() > until_ && session_->confirmed() > until_) {
         if (reachedMs_ == 0) {
-            untilHash_ = savedHash(until_ + 1);
+            untilHash_ = untilSaved_;
             reachedMs_ = now | 1;
         }
         if (session_->deliveredThrough(until_ + 8) || now - reachedMs_ > kLingerMs)
@@ -148,6 +148,7 @@ void NetPlay::save(std::uint32_t frame) {
     app_.saveState(s.snapshot);
     s.frame = frame;
     s.hash = stateHash(s.snapshot.bytes);
+    if (until_ > 0 && frame == until_ + 1) untilSaved_ = s.hash;
 }
 
 bool NetPlay::restore(std::uint32_t frame) {
