@@ -3,12 +3,18 @@
 # Before including, a platform's CMake file sets, per folder, TESSARY_<folder>_SOURCES (sources
 # it adds: its own platform folder, its choice among the alternatives below) and
 # TESSARY_<folder>_LIBS (what the folder links).
-set(TESSARY_LAYERS base files platform render sound model scene app)
+set(TESSARY_LAYERS base files platform render sound model scene net app)
+# Peers compare the state of their simulations bit for bit, so every build (desktop, browser,
+# any compiler) must round alike: no fused multiply-adds where the source has two operations.
+add_compile_options(-ffp-contract=off)
 # Files of which each platform adds one: archives with or without zlib, JPEG through libjpeg
-# or stb_image.
+# or stb_image; PNG files without libpng and key names without SDL for the platforms that have
+# neither.
 set(TESSARY_ALTERNATIVES
   ${CMAKE_SOURCE_DIR}/src/files/ArchiveInflate.cpp ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp
-  ${CMAKE_SOURCE_DIR}/src/render/JpegLibjpeg.cpp ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/PngStored.cpp ${CMAKE_SOURCE_DIR}/src/platform/KeyNames.cpp
+  ${CMAKE_SOURCE_DIR}/src/render/JpegLibjpeg.cpp ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/NoNetwork.cpp)
 
 file(GLOB math_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/math/*.cpp)
 list(APPEND TESSARY_base_SOURCES ${math_sources})

@@ -17,7 +17,12 @@ add_compile_options(${WEB_FLAGS})
 # The GL device speaks WebGL2 (OpenGL ES 3.0).
 add_compile_definitions(TESSARY_GLES=1)
 file(GLOB TESSARY_platform_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp)
+list(APPEND TESSARY_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/PngStored.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/KeyNames.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/NoNetwork.cpp)
+list(APPEND TESSARY_platform_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/posix/Folders.cpp)
+set(TESSARY_files_SOURCES ${CMAKE_SOURCE_DIR}/src/files/ArchiveStoredOnly.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/posix/SystemFile.cpp)
 set(TESSARY_render_SOURCES ${CMAKE_SOURCE_DIR}/src/render/JpegStb.cpp)
 include(cmake/Layers.cmake)
 target_include_directories(tessary_render SYSTEM PRIVATE ${STB_IMAGE_INCLUDE_DIR})
@@ -35,7 +40,7 @@ target_link_options(tessary PRIVATE ${WEB_FLAGS}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sSTB_IMAGE=1 -sFORCE_FILESYSTEM=1
   -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
   "-sEXPORTED_FUNCTIONS=['_main','_tessary_frame_rgb','_tessary_stats','_tessary_renderer','_tessary_frame_size']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8','HEAP32','UTF8ToString']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPF64','HEAPU8','HEAP32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   -lGL)
 
 # The page beside the js and wasm (make web adds the archives).

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 #include "app/Launch.h"
+#include "app/NetPlay.h"
+#include "net/Relay.h"
 #include "base/Log.h"
 #include "app/Version.h"
 #include "render/D3DRenderer.h"
@@ -8,6 +10,12 @@
 #include <cstdio>
 #include <numeric>
 #include <vector>
+
+#ifdef _WIN32
+#include <SDL_main.h>  // SDL's WinMain calls main with UTF-8 arguments
+
+#include "platform/windows/Messages.h"
+#endif
 
 namespace {
 
@@ -41,22 +49,40 @@ void printStats(const tessary::Application& app) {
     std::printf("\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tessary;
     Launch launch;
     int status = 0;
     if (!prepareLaunch(argc, argv, {.versionText = versionText()}, launch, status)) return status;
     const Options& options = launch.options;
+    if (options.relayPort >= 0)
+        return net::runRelayServer(static_cast<std::uint16_t>(options.relayPort));
 
     int result;
     {
         Application app(options);
         app.setSearchedFolders(launch.searched);
         app.adoptInput(std::move(launch.input));
+        app.adoptSettings(launch.settings);
         result = app.run("Tessary (Mon Feb  4 02:30:08 2002)", launch.window);
-        if (options.stats && result == 0) printStats(app);
+        if (options.stats && result == 0) {
+            printStats(app);
+            if (const NetPlay* net = app.netPlay())
+                std::printf("%s\n", net->statsLine().c_str());
+            else if (options.until > 0)
+                std::printf("update=%u state=%016llx\n", options.until,
+                            static_cast<unsigned long long>(app.untilHash()));
+        }
     }
     return result == 0 && !runFailed() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    return tessary::platform::runWithMessages(run, argc, argv);
+#else
+    return run(argc, argv);
+#endif
 }

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
 
     app = new Application(launch.options);
     app->adoptInput(std::move(launch.input));
+    app->adoptSettings(launch.settings);
     if (!app->start("Tessary (Mon Feb  4 02:30:08 2002)", launch.window)) {
         delete app;
         app = nullptr;

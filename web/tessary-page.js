@@ -1,7 +1,8 @@
 // The page around the game: checks what the browser offers, fetches the data archives into
 // the game's file system, starts the game with the page's query parameters as its options
 // (?renderer=soft&step=33&frames=47&mute: --renderer soft --step 33 --frames 47 --mute;
-// input=FILE fetches an input script from the site), and shows the renderer and the frame rate.
+// input=FILE fetches an input script from the site), and shows the renderer, what it draws
+// through (WebGL2, or a 2D canvas where the browser offers no WebGL2) and the frame rate.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -21,11 +22,10 @@
          'Please use a current Firefox, Chrome, Edge or Safari, with WebAssembly enabled.');
     return;
   }
-  if (!document.createElement('canvas').getContext('webgl2')) {
-    fail('This browser offers no WebGL2, which Tessary needs to show its picture. ' +
-         'Please use a current browser and check that hardware acceleration (or WebGL) is not turned off.');
-    return;
-  }
+  // Without WebGL2 (no GPU, a blocklisted driver, WebGL turned off) the software renderer
+  // draws through the canvas's 2D context.
+  var webgl2 = !!document.createElement('canvas').getContext('webgl2');
+  window.tessaryDrawsThrough = webgl2 ? 'WebGL2' : '2D canvas';
 
   var args = [];
   var inputFile = null;
@@ -86,7 +86,7 @@
         var renderer = Module.UTF8ToString(Module._tessary_renderer());
         window.tessaryFps = { fps: frames, msPerFrame: perFrame, renderer: renderer };
         document.getElementById('fps').textContent =
-          (renderer ? renderer + ': ' : '') + frames + ' fps, ' + perFrame.toFixed(2) + ' ms a frame';
+          (renderer ? renderer + ' on ' + window.tessaryDrawsThrough + ': ' : '') + frames + ' fps, ' + perFrame.toFixed(2) + ' ms a frame';
         last = now;
       }, 1000);
       return;

@@ -6,12 +6,19 @@
 #include "base/Log.h"
 #include "base/math/SineTable.h"
 #include "app/StartupData.h"
+#include "app/NetPlay.h"
+#include "app/SyncTest.h"
+#include "render/Overlay.h"
+#include "scene/StateIo.h"
 #include "render/View.h"
 #include "files/Archive.h"
 #include "base/math/Matrix.h"
 #include "platform/GlContext.h"
+#include "platform/KeyBindings.h"
 #include "platform/Mixer.h"
+#include "platform/PlayerInput.h"
 #include "platform/PngWriter.h"
+#include "platform/Window.h"
 #include "render/RenderDevice.h"
 #include "scene/ClassRegistry.h"
 #include "scene/GameObject.h"
@@ -43,9 +50,11 @@ Application::Application(Options options) : options_(std::move(options)) {
     if (options_.stepMs > 0) setClock(platform::steppedClock(options_.stepMs));
     if (options_.stats && options_.frames > 0)
         frameTimes_.reserve(std::min<std::uint64_t>(options_.frames, 1u << 20));
+    if (options_.synctest > 0) syncTest_ = std::make_unique<SyncTest>(options_.synctest);
 }
 
 Application::~Application() {
+    quiet_ = false;
     stopStream();
     writeScreenshot();
     // Objects hand their models back to the hub, so they go first.
@@ -121,6 +130,14 @@ bool Application::startUp() {
     } else {
         runTitle();
     }
+    if (options_.networked()) {
+        std::string error;
+        net_ = NetPlay::start(*this, error);
+        if (!net_) {
+            std::fprintf(stderr, "tessary: %s\n", error.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -157,6 +174,8 @@ bool Application::createDevices() {
         return false;
     }
     hub_->setRenderer(renderer_);
+    if (settings_.effectsVolume != platform::Settings::kMaxVolume)
+        hub_->setEffectsVolume(platform::volumeOf(settings_.effectsVolume));
     pacer_.setDisplayPaced(renderer_->presentWaitsForDisplay());
     // --mute and --headless open no audio device; the mix then follows the frame clock.
     platform::setAudioOptions({.device = !options_.mute && !options_.headless,
@@ -215,12 +234,12 @@ void Application::frame(int) {
     if (options_.stepMs > 0) {
         float step = static_cast<float>(gap * 0.001);
         if (step > 0.1f) step = 0.1f;
-        simulate(step);
+        runUpdate(step);
         if (match_ && !match_->afterUpdate(*this)) quit();
     } else {
         for (std::uint32_t i = 0; i < due; ++i) {
             if (i > 0) takeInput();
-            simulate(FramePacer::kUpdateStep);
+            runUpdate(FramePacer::kUpdateStep);
             if (match_ && !match_->afterUpdate(*this)) quit();
         }
     }
@@ -249,6 +268,38 @@ std::optional<int> Application::nextFrameDue() const {
     return static_cast<int>(static_cast<std::uint32_t>(lastFrameMs_) + pacer_.msToNextUpdate());
 }
 
+void Application::runUpdate(float step) {
+    if (net_) {
+        net_->tick(netInput_);
+        // Until the host starts the round, this machine's title runs as usual.
+        if (!net_->playing()) {
+            applyInput(netInput_);
+            simulate(FramePacer::kUpdateStep);
+        }
+        if (net_->finished()) quit();
+        return;
+    }
+    simulate(step);
+    if (syncTest_) syncTest_->afterUpdate(*this, step);
+    if (options_.until > 0 && updatesRun_ == options_.until) {
+        Snapshot snapshot;
+        saveState(snapshot);
+        untilHash_ = stateHash(snapshot.bytes);
+        quit();
+    }
+}
+
+void Application::startNetworkRound(unsigned seats) {
+    for (GameObject* object : objects_) removeObject(object);
+    for (GameObject* object : pendingAdd_) removeObject(object);
+    clearPositions();
+    pauseKeeper_ = nullptr;
+    roster_.decide(seats);
+    sceneClock_ = 0.0f;
+    updatesRun_ = 0;
+    runScriptSection("startup.txt", "game");
+}
+
 void Application::updateScene(float step) {
     takeInput();
     simulate(step);
@@ -273,13 +324,19 @@ InputFrame Application::collectInput() {
     return frame;
 }
 
-void Application::takeInput() { applyInput(collectInput()); }
+void Application::takeInput() {
+    // Over the network the session decides which input an update runs on.
+    if (net_)
+        netInput_ = collectInput();
+    else
+        applyInput(collectInput());
+}
 
 void Application::applyInput(const InputFrame& frame) {
     frame_ = frame;
     // Escape (or a controller's Back) leaves the game for the title, and the title for the
-    // desktop.
-    if (frame_.anyBegan(act::Back)) {
+    // desktop, unless an object of the scene takes it (the round's pause, the title's menu).
+    if (!escapeOwner_ && frame_.anyBegan(act::Back)) {
         if (onTitle_)
             quit();
         else
@@ -313,6 +370,7 @@ void Application::simulate(float step) {
         }
     }
     pendingRemove_.clear();
+    sectionRan_ = false;
     ++updatesRun_;
     if (hub_) hub_->retireSounds(5);
     if (hub_) hub_->retireModelFiles(5);
@@ -330,6 +388,12 @@ void Application::drawScene() {
     renderer_->beginFrame();
     view_->prepare();
     for (std::size_t i = 0; i < drawList_.size(); ++i) drawList_[i]->draw(*view_, 0);
+    // The network's state (waiting, seats and pings, a desync) over the scene.
+    if (net_)
+        if (const std::string status = net_->status(); !status.empty()) {
+            Overlay overlay(*renderer_, BitmapFont::load("font.bmp"));
+            overlay.shadowText(6, 4, status, 1, 0xFFFFFFFF);
+        }
     renderer_->endFrame();
 }
 
@@ -402,7 +466,13 @@ void Application::clearPositions() {
     positionsB_.clear();
 }
 
-bool Application::playEffect(std::string_view name) { return hub_ && hub_->playEffect(name); }
+bool Application::playEffect(std::string_view name) {
+    return !quiet_ && hub_ && hub_->playEffect(name);
+}
+
+void Application::rumble(int seat, platform::Rumble kind) {
+    if (!quiet_) input_->rumblePlayer(seat, kind);
+}
 
 Model* Application::createModel(std::string_view fileName) {
     return hub_ ? hub_->createModel(fileName) : nullptr;
@@ -413,6 +483,7 @@ void Application::destroyModel(Model* model) {
 }
 
 bool Application::runScriptSection(std::string_view file, std::string_view section) {
+    sectionRan_ = true;
     const bool ran = runScript(*this, file, section);
     if (ran) onTitle_ = section == "title";
     return ran;
@@ -431,22 +502,71 @@ void Application::returnToTitle() {
 }
 
 bool Application::playStream(std::string_view file, bool loop) {
+    if (quiet_) return true;
     stopStream();
     // Streams are never shared: every call loads the file afresh.
     currentStream_ = hub_ ? hub_->getSound(file, true) : nullptr;
     if (currentStream_) {
-        if (streamVolume_ != 256) currentStream_->setVolume(streamVolume_);
+        if (musicLoudness() != 256) currentStream_->setVolume(musicLoudness());
         currentStream_->play(loop);
     }
     return true;
 }
 
 void Application::setStreamVolume(int volume) {
+    if (quiet_) return;
     streamVolume_ = volume;
-    if (currentStream_) currentStream_->setVolume(volume);
+    if (currentStream_) currentStream_->setVolume(musicLoudness());
+}
+
+int Application::musicLoudness() const {
+    return streamVolume_ * platform::volumeOf(settings_.musicVolume) / 256;
+}
+
+void Application::settingsChanged() {
+    // Only what changed: the command line may have set the rest otherwise for this run.
+    const platform::Settings& was = appliedSettings_;
+    const platform::Settings& now = settings_;
+    if (currentStream_ && now.musicVolume != was.musicVolume)
+        currentStream_->setVolume(musicLoudness());
+    if (hub_ && now.effectsVolume != was.effectsVolume)
+        hub_->setEffectsVolume(platform::volumeOf(now.effectsVolume));
+    if (now.rumble != was.rumble) input_->controllers().setRumble(now.rumble);
+    if (platform::Window* w = window()) {
+        using F = platform::Settings::Filter;
+        if (now.filter != was.filter)
+            w->setFilter(now.filter == F::Nearest  ? platform::ScaleFilter::Nearest
+                         : now.filter == F::Linear ? platform::ScaleFilter::Linear
+                                                   : platform::ScaleFilter::Auto);
+        if (!w->headless() && now.scale != was.scale) w->setScale(now.scale);
+        if (!w->headless() && now.fullscreen != was.fullscreen) w->setFullscreen(now.fullscreen);
+    }
+    appliedSettings_ = settings_;
+    std::string error;
+    if (!platform::saveSettings(settings_, error)) warn(error);
+}
+
+void Application::controlsChanged() {
+    const std::string path =
+        options_.controlsFile.empty() ? platform::defaultControlsPath() : options_.controlsFile;
+    std::string error;
+    if (!path.empty() && !platform::writeControls(path, input_->bindings(), error)) warn(error);
+}
+
+void Application::windowProc(const platform::Event& event) {
+    if (event.kind == platform::EventKind::MouseMove) mouseMoved_ = true;
+    if (event.kind == platform::EventKind::ButtonDown && event.button == 0) mouseClicked_ = true;
+    MainWindow::windowProc(event);
+}
+
+MousePointer Application::takeMouse() {
+    const MousePointer m{mouseX(), mouseY(), mouseMoved_, mouseClicked_};
+    mouseMoved_ = mouseClicked_ = false;
+    return m;
 }
 
 void Application::stopStream() {
+    if (quiet_) return;
     // Handed back, the stream plays on until the hub retires it a few updates later.
     if (currentStream_ && hub_) hub_->releaseSound(currentStream_);
     currentStream_ = nullptr;

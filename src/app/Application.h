@@ -25,6 +25,8 @@ class DeviceHub;
 class GameObject;
 class RenderDevice;
 class Sound;
+class NetPlay;
+class SyncTest;
 class SoundDevice;
 class View;
 struct HitPlane;
@@ -61,6 +63,37 @@ public:
     InputFrame collectInput();
     void applyInput(const InputFrame& frame);
     void simulate(float step);
+
+    // The scene between two updates, as saveState took it.
+    struct Snapshot {
+        // Which objects there are and which lists they are on: restoring needs the same.
+        std::vector<std::uint64_t> layout;
+        // What the updates change; stateHash of these is what peers compare.
+        std::vector<std::uint8_t> bytes;
+        // The keys of the position tables, front then back (their values are in bytes).
+        std::vector<ObjectKey> positionKeys;
+    };
+    // Saves the scene after the last update; the snapshot's buffers keep their capacity.
+    void saveState(Snapshot& out);
+    // Puts the scene back as it was when the snapshot was saved: objects made since (waiting
+    // to join) are destroyed, removals asked for since are forgotten. False, changing nothing,
+    // when objects have joined or left or changed their lists since.
+    bool restoreState(const Snapshot& snapshot);
+    // Whether the scene stays as it is at the next update: no object waits to join or leave
+    // and no script section ran since the last update. A snapshot saved otherwise cannot be
+    // restored after the next update.
+    bool sceneSettled() const;
+    // While quiet, updates play no sounds, start no music and rumble no controller: they are
+    // run again after a rollback and have been heard once already.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    // A network round begins: every machine clears its scene and runs the game section with
+    // these seats on the same update, from the same clock.
+    void startNetworkRound(unsigned seats);
+    // The network game (--host, --join); null when playing alone.
+    const NetPlay* netPlay() const { return net_.get(); }
+    // With --until, the hash of the state after that update (0 before it).
+    std::uint64_t untilHash() const { return untilHash_; }
+    bool quiet() const { return quiet_; }
     void drawScene();
 
     // What game objects ask of the application (scene/SceneHost.h).
@@ -76,6 +109,7 @@ public:
     void clearPositions() override;
     bool runScriptSection(std::string_view file, std::string_view section) override;
     bool playEffect(std::string_view name) override;
+    void rumble(int seat, platform::Rumble kind) override;
     Model* createModel(std::string_view fileName) override;
     void destroyModel(Model* model) override;
 
@@ -102,6 +136,17 @@ public:
     // application. A fresh one until the entry point hands over the one it started.
     platform::Input& input() override { return *input_; }
     void adoptInput(std::unique_ptr<platform::Input> input);
+    // The kept settings of this run (app/Launch.h), for the options screen.
+    void adoptSettings(const platform::Settings& settings) {
+        settings_ = appliedSettings_ = settings;
+    }
+    platform::Settings& settings() override { return settings_; }
+    void settingsChanged() override;
+    void controlsChanged() override;
+    void setEscapeOwner(GameObject* owner) override { escapeOwner_ = owner; }
+    GameObject* escapeOwner() const override { return escapeOwner_; }
+    void quitGame() override { quit(); }
+    MousePointer takeMouse() override;
 
     const InputFrame& inputFrame() const override { return frame_; }
     // Who drives a seat instead of this machine's keys and controllers (a computer player, a
@@ -135,8 +180,14 @@ private:
     // Registers gfx.bin and sfx.bin of the data directory; returns the paths of missing ones.
     std::vector<std::string> registerArchives();
     void writeScreenshot();
+    void windowProc(const platform::Event& event) override;
+    // The music's loudness: the scene's (quieter in the pause) times the player's volume.
+    int musicLoudness() const;
     // collectInput, then applyInput: the input of the update about to run.
     void takeInput();
+    // One update: through the network session when there is one; with --synctest its check;
+    // with --until the end of the run.
+    void runUpdate(float step);
 
     // First made, last ended.
     std::unique_ptr<platform::Input> input_ = std::make_unique<platform::Input>();
@@ -159,6 +210,11 @@ private:
     Sound* currentStream_ = nullptr;
     int streamVolume_ = 256;
     GameObject* pauseKeeper_ = nullptr;
+    GameObject* escapeOwner_ = nullptr;
+    platform::Settings settings_;
+    platform::Settings appliedSettings_;  // as settingsChanged last saw them
+    bool mouseMoved_ = false;
+    bool mouseClicked_ = false;
     InputFrame frame_;
     std::unique_ptr<Match> match_;  // --rounds
     std::array<std::unique_ptr<SeatSource>, InputFrame::kSeats> seatSources_;
@@ -172,7 +228,13 @@ private:
     std::vector<float> frameTimes_;
     PacingStats pacingStats_;
     bool onTitle_ = false;  // the title section ran last
+    bool quiet_ = false;
+    bool sectionRan_ = false;  // since the last update
     std::string searchedFolders_;
+    std::unique_ptr<SyncTest> syncTest_;
+    std::unique_ptr<NetPlay> net_;
+    InputFrame netInput_;  // this machine's input for the network session's next update
+    std::uint64_t untilHash_ = 0;
 };
 
 }  // namespace tessary

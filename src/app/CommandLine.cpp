@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FromChars.h"
+
 namespace tessary {
 namespace {
 
@@ -75,6 +77,38 @@ bool bots(std::string_view value, Options& options) {
     return true;
 }
 
+// HOST[:PORT][/ROOM]; the host must be there.
+bool joinAddress(std::string_view text, Options& options) {
+    platform::NetAddress address;
+    address.port = Options::kDefaultPort;
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+        address.room = std::string(text.substr(slash + 1));
+        text = text.substr(0, slash);
+        if (address.room.empty() || address.room.size() > 16) return false;
+    }
+    if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
+        const std::string_view port = text.substr(colon + 1);
+        const auto [ptr, ec] =
+            std::from_chars(port.data(), port.data() + port.size(), address.port);
+        if (ec != std::errc{} || ptr != port.data() + port.size() || address.port == 0)
+            return false;
+        text = text.substr(0, colon);
+    }
+    if (text.empty()) return false;
+    address.host = std::string(text);
+    options.joinAddress = address;
+    return true;
+}
+
+bool netLoss(std::string_view text, Options& options) {
+    double value = 0.0;
+    const auto [ptr, ec] = fromChars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || !(value >= 0.0 && value <= 1.0))
+        return false;
+    options.impairment.loss = value;
+    return true;
+}
+
 // To add an option: a member in Options and one row here.
 constexpr std::array kOptions{
     CommandLineOption{.name = "--data",
@@ -128,6 +162,66 @@ constexpr std::array kOptions{
                       .help = "write everything the mixer plays (44100 Hz, 16-bit stereo)",
                       .apply = nonEmpty<&Options::recordAudioFile>,
                       .expects = "a file name"},
+    CommandLineOption{.name = "--synctest",
+                      .value = "N",
+                      .help = "after every update roll back N updates, run them again and\n"
+                              "compare the state (exit status 1 on a difference)",
+                      .apply = number<&Options::synctest, 1, 60>,
+                      .expects = "1 to 60 updates"},
+    CommandLineOption{.name = "--until",
+                      .value = "U",
+                      .help = "end once update U is run (over the network: confirmed by\n"
+                              "everyone); with --stats also update=U state=HASH",
+                      .apply = number<&Options::until, std::uint32_t{1}, std::uint32_t{100000000}>,
+                      .expects = "an update number"},
+    CommandLineOption{.name = "--host",
+                      .value = "PORT",
+                      .help = "host a network game on PORT (7777 is the usual one); this\n"
+                              "machine's first key set and controller play its seat",
+                      .apply = number<&Options::hostPort, 1, 65535>,
+                      .expects = "a port"},
+    CommandLineOption{.name = "--join",
+                      .value = "HOST[:PORT][/ROOM]",
+                      .help = "join the game hosted there, or a room of a relay (the first\n"
+                              "in a room hosts it)",
+                      .apply = joinAddress,
+                      .expects = "HOST[:PORT][/ROOM]"},
+    CommandLineOption{.name = "--relay",
+                      .value = "PORT",
+                      .help = "pass network games on between machines in rooms, headless",
+                      .apply = number<&Options::relayPort, 1, 65535>,
+                      .expects = "a port"},
+    CommandLineOption{.name = "--players",
+                      .value = "N",
+                      .help = "the host starts once N seats are taken (default 2)",
+                      .apply = number<&Options::players, 1, 4>,
+                      .expects = "1 to 4 players"},
+    CommandLineOption{.name = "--input-delay",
+                      .value = "N",
+                      .help = "updates before local actions count (default 2)",
+                      .apply = number<&Options::inputDelay, 0, 16>,
+                      .expects = "0 to 16 updates"},
+    CommandLineOption{.name = "--window",
+                      .value = "N",
+                      .help = "updates run ahead on predicted actions (default 8; 0 with\n"
+                              "--input-delay 0: lock-step)",
+                      .apply = number<&Options::window, 0, 16>,
+                      .expects = "0 to 16 updates"},
+    CommandLineOption{.name = "--net-loss",
+                      .value = "P",
+                      .help = "lose this share (0 to 1) of what this machine sends",
+                      .apply = netLoss,
+                      .expects = "a share from 0 to 1"},
+    CommandLineOption{.name = "--net-delay",
+                      .value = "MS",
+                      .help = "delay what this machine sends (one way)",
+                      .apply = number<&Options::netDelayMs, std::uint32_t{0}, std::uint32_t{5000}>,
+                      .expects = "0 to 5000 milliseconds"},
+    CommandLineOption{.name = "--net-jitter",
+                      .value = "MS",
+                      .help = "and vary the delay by up to this much either way",
+                      .apply = number<&Options::netJitterMs, std::uint32_t{0}, std::uint32_t{5000}>,
+                      .expects = "0 to 5000 milliseconds"},
     CommandLineOption{.name = "--scale",
                       .value = "N",
                       .help = "window size N times 640 by 360 (default: the largest that\n"
@@ -172,7 +266,8 @@ constexpr std::array kOptions{
                       .expects = "up to four of easy, medium, hard, idle, random"},
     CommandLineOption{.name = "--seed",
                       .value = "S",
-                      .help = "the computer players' seed (default 1)",
+                      .help = "the seed of the computer players and of the network's\n"
+                              "losses, delays and jitter (default 1)",
                       .apply = number<&Options::seed, std::uint64_t{0}, UINT64_MAX>,
                       .expects = "a seed (0 or more)"},
     CommandLineOption{.name = "--rounds",

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "files/SystemFile.h"
+#include "platform/Folders.h"
+
 namespace tessary {
 namespace {
 
@@ -18,9 +21,9 @@ std::string fromEnvironment(const char* name) {
 
 DataEnvironment DataEnvironment::ofThisProcess() {
     DataEnvironment env;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    env.exeDir = ec ? fs::current_path(ec) : exe.parent_path();
+    env.exeDir = platform::executableFolder();
+    env.besideExecutableOnly = !platform::searchesInstalledDataFolders();
+    if (env.besideExecutableOnly) return env;
     env.xdgDataHome = fromEnvironment("XDG_DATA_HOME");
     env.home = fromEnvironment("HOME");
     env.xdgDataDirs = fromEnvironment("XDG_DATA_DIRS");
@@ -48,12 +51,14 @@ std::vector<std::string> dataFolderCandidates(std::string_view dataOption,
 
     std::vector<std::string> folders;
     const auto add = [&](const fs::path& folder) {
-        std::string path = folder.lexically_normal().string();
-        if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+        fs::path normal = folder.lexically_normal();
+        if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();
+        const std::string path = utf8Of(normal);
         if (std::find(folders.begin(), folders.end(), path) == folders.end())
             folders.push_back(path);
     };
     add(env.exeDir);
+    if (env.besideExecutableOnly) return folders;
     add(env.exeDir / ".." / "share" / "tessary");
 
     const fs::path dataHome = env.xdgDataHome;
@@ -83,7 +88,7 @@ DataSearch findDataFolder(std::string_view dataOption, const DataEnvironment& en
     DataSearch search;
     search.searched = dataFolderCandidates(dataOption, env);
     for (const std::string& folder : search.searched)
-        if (holdsGameData(folder)) {
+        if (holdsGameData(pathOf(folder))) {
             search.found = folder;
             break;
         }

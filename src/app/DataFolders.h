@@ -8,12 +8,13 @@ namespace tessary {
 
 // What the data lookup depends on, gathered once, so that any layout can be staged in tests.
 struct DataEnvironment {
-    std::filesystem::path exeDir;  // the folder of the running executable
-    std::string xdgDataHome;       // $XDG_DATA_HOME, empty when unset
-    std::string home;              // $HOME, empty when unset
-    std::string xdgDataDirs;       // $XDG_DATA_DIRS, empty when unset
+    std::filesystem::path exeDir;       // the folder of the running executable
+    std::string xdgDataHome;            // $XDG_DATA_HOME, empty when unset
+    std::string home;                   // $HOME, empty when unset
+    std::string xdgDataDirs;            // $XDG_DATA_DIRS, empty when unset
+    bool besideExecutableOnly = false;  // the system keeps a program's data with it (Windows)
 
-    // This process: /proc/self/exe and the environment.
+    // This process: its executable's folder and the environment.
     static DataEnvironment ofThisProcess();
 };
 
@@ -29,7 +30,7 @@ struct DataSearch {
 bool holdsGameData(const std::filesystem::path& folder);
 
 // The folders to look in, in order. A folder given with --data is the only one: the player
-// asked for it. Otherwise: the executable's folder (a build tree), <exe dir>/../share/tessary
+// asked for it. Otherwise: the executable's folder (a build tree; on Windows the only one), <exe dir>/../share/tessary
 // (an installed prefix, wherever it was moved), $XDG_DATA_HOME/tessary (default
 // ~/.local/share/tessary), then each of $XDG_DATA_DIRS/tessary (default /usr/local/share and
 // /usr/share). Relative XDG entries are ignored, as the XDG base directory rules ask; a folder

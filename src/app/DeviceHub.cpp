@@ -133,6 +133,7 @@ void DeviceHub::retireSounds(std::int32_t grace) {
 bool DeviceHub::playEffect(std::string_view name) {
     Sound* effect = sounds_->get(soundDevice_, name, false);
     if (!effect) return false;
+    if (effectsVolumeSet_) effect->setVolume(effectsVolume_);
     effect->play(false);
     effects_.push_back(effect);
     return true;

@@ -71,6 +71,11 @@ public:
     // can sound several times at once. The hub keeps it until it has finished. False when the
     // sound cannot be had.
     bool playEffect(std::string_view name);
+    // Loudness of effects played from now on, in 256ths (the options' effects volume).
+    void setEffectsVolume(int volume) {
+        effectsVolume_ = volume;
+        effectsVolumeSet_ = true;
+    }
 
     // A new model loaded from a description or scene file (never shared between callers);
     // null when it cannot be loaded. The caller owns it and gives it back to destroyModel.
@@ -113,6 +118,8 @@ private:
     std::unique_ptr<SoundCache> sounds_;
     std::unique_ptr<ModelFileCache> modelFiles_;
     std::vector<Sound*> effects_;  // playing effects, handed back once they end
+    int effectsVolume_ = 256;
+    bool effectsVolumeSet_ = false;  // until then effects play as recorded, untouched
 };
 
 }  // namespace tessary

@@ -7,8 +7,24 @@
 #include "app/DataFolders.h"
 #include "files/Stream.h"
 #include "platform/Input.h"
+#include "platform/Settings.h"
 
 namespace tessary {
+
+Options optionsWithSettings(const platform::Settings& settings) {
+    using S = platform::Settings;
+    Options options;
+    options.fullscreen = settings.fullscreen;
+    options.scale = settings.scale;
+    options.filter = settings.filter == S::Filter::Nearest  ? Options::Filter::Nearest
+                     : settings.filter == S::Filter::Linear ? Options::Filter::Linear
+                                                            : Options::Filter::Auto;
+    options.renderer = settings.renderer == S::Renderer::GL     ? Options::Renderer::GL
+                       : settings.renderer == S::Renderer::Soft ? Options::Renderer::Soft
+                                                                : Options::Renderer::Auto;
+    options.rumble = settings.rumble;
+    return options;
+}
 
 bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& launch,
                    int& exitStatus) {
@@ -29,6 +45,10 @@ bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& 
         case CommandLineResult::Run:
             break;
     }
+    // The kept settings, then the command line again over them: it wins for this run.
+    launch.settings = platform::loadSettings();
+    options = optionsWithSettings(launch.settings);
+    parseCommandLine(argc, argv, options, error);
 
     if (setting.dataDir != nullptr) {
         if (options.dataDir.empty()) options.dataDir = setting.dataDir;
@@ -57,7 +77,7 @@ bool prepareLaunch(int argc, char** argv, const LaunchSetting& setting, Launch& 
             return false;
         case ControlsResult::Error:
             std::fprintf(stderr, "tessary: %s\n", error.c_str());
-            exitStatus = 2;
+            exitStatus = 1;
             return false;
         case ControlsResult::Run:
             break;

@@ -33,6 +33,9 @@ constexpr SharedKey kSharedKeys[] = {
     {platform::VK_UP, act::Up},
     {platform::VK_DOWN, act::Down},
     {platform::VK_RETURN, act::Confirm},
+    {platform::VK_LEFT, act::Left},
+    {platform::VK_RIGHT, act::Right},
+    {platform::VK_BACK, act::Cancel},
 };
 
 // A controller action and the seat actions it stands for.
@@ -42,13 +45,14 @@ struct PadAction {
 };
 constexpr PadAction kPadActions[] = {
     {platform::ActionWalk, act::Walk | act::Up},
-    {platform::ActionTurnLeft, act::TurnLeft},
-    {platform::ActionTurnRight, act::TurnRight},
+    {platform::ActionTurnLeft, act::TurnLeft | act::Left},
+    {platform::ActionTurnRight, act::TurnRight | act::Right},
     {platform::ActionButt, act::Butt},
     {platform::ActionStart, act::Start | act::Pause},
     {platform::ActionBack, act::Back | act::Title},
     {platform::ActionDown, act::Down},
     {platform::ActionConfirm, act::Confirm},
+    {platform::ActionCancel, act::Cancel},
 };
 
 }  // namespace

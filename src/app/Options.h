@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "net/ImpairedLink.h"
+#include "platform/NetLink.h"
+
 namespace tessary {
 
 // The command line, kept by the application for every subsystem to read (theApp->options()).
@@ -31,10 +34,28 @@ struct Options {
     // Computer players: seats 0, 1, ... in order, each easy, medium, hard, idle or random
     // (names of BotKind); empty: none.
     std::vector<std::string> bots;
-    std::uint64_t seed = 1;       // the computer players' dice
+    std::uint64_t seed = 1;       // the computer players' and the network impairment's dice
     std::uint32_t rounds = 0;     // headless matches: this many rounds, one line each
     std::string recordInputFile;  // the run's input frames, written at exit
     std::string replayFile;       // input frames to play instead of the keys
+    int synctest = 0;             // roll back this many updates after every update and compare
+    std::uint32_t until = 0;      // end once this update is confirmed (everywhere); 0: play on
+
+    // Network play: host on a port, or join an address; the host starts with `players` seats.
+    static constexpr std::uint16_t kDefaultPort = 7777;
+    int hostPort = -1;                 // -1: not hosting
+    platform::NetAddress joinAddress;  // host empty: not joining
+    int relayPort = -1;                // --relay: only pass games on
+    int players = 2;
+    int inputDelay = 2;
+    int window = 8;
+    net::Impairment impairment;  // loss (the rest below, set one by one)
+    std::uint32_t netDelayMs = 0;
+    std::uint32_t netJitterMs = 0;
+    net::Impairment netImpairment() const {
+        return {impairment.loss, netDelayMs, netJitterMs, seed};
+    }
+    bool networked() const { return hostPort >= 0 || !joinAddress.host.empty(); }
 };
 
 }  // namespace tessary

@@ -1,16 +1,12 @@
 #include "files/Stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
 #include "base/Log.h"
 #include "files/Archive.h"
+#include "files/SystemFile.h"
 
 namespace tessary {
 
@@ -79,9 +75,10 @@ std::int32_t BufferedStream::readRaw(void* buffer, std::int32_t count) {
     return done > 0 ? done : -1;
 }
 
-FileStream::FileStream(int fd, std::int32_t size) : BufferedStream(size), fd_(fd) {}
+FileStream::FileStream(FileHandle handle, std::int32_t size)
+    : BufferedStream(size), handle_(handle) {}
 
-FileStream::~FileStream() { ::close(fd_); }
+FileStream::~FileStream() { closeFile(handle_); }
 
 std::int32_t FileStream::readAt(std::int64_t offset, void* buffer, std::int32_t count) const {
     if (offset < 0 || offset >= size_ || count <= 0) return 0;
@@ -89,8 +86,7 @@ std::int32_t FileStream::readAt(std::int64_t offset, void* buffer, std::int32_t 
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
+        const std::int64_t got = readFileAt(handle_, offset + done, out + done, n - done);
         if (got < 0) return done > 0 ? static_cast<std::int32_t>(done) : -1;
         if (got == 0) break;  // the file shrank under us
         done += static_cast<std::size_t>(got);
@@ -136,7 +132,7 @@ std::string& dataDirectoryStore() {
 
 std::string resolveLoose(std::string_view name) {
     const std::string& dir = dataDirectory();
-    if (dir.empty() || name.starts_with('/')) return std::string(name);
+    if (dir.empty() || isAbsolutePath(name)) return std::string(name);
     std::string path = dir;
     if (!path.ends_with('/')) path += '/';
     path += name;
@@ -147,32 +143,29 @@ std::string resolveLoose(std::string_view name) {
 StreamPtr openLoose(std::string_view name) {
     if (name.empty()) return nullptr;
     const std::string path = resolveLoose(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // A file that is there but cannot be read says why; a missing one is looked for in
-        // the archives without a word.
-        if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG)
-            warnFile(path, std::string("cannot be read (") + std::strerror(errno) + ")");
-        return nullptr;
+    FileHandle handle = 0;
+    std::int64_t size = 0;
+    std::string reason;
+    switch (openForReading(path, handle, size, reason)) {
+        case OpenStatus::Missing:  // looked for in the archives without a word
+            return nullptr;
+        case OpenStatus::Unreadable:  // a file that is there but cannot be read says why
+            warnFile(path, "cannot be read (" + reason + ")");
+            return nullptr;
+        case OpenStatus::Opened:
+            break;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        warnFile(path, "cannot be read (not a regular file)");
-        return nullptr;
-    }
-    if (info.st_size > INT32_MAX) {
-        ::close(fd);
+    if (size > INT32_MAX) {
+        closeFile(handle);
         warnFile(path, "larger than 2 GiB, ignored");
         return nullptr;
     }
-    return std::make_unique<FileStream>(fd, static_cast<std::int32_t>(info.st_size));
+    return std::make_unique<FileStream>(handle, static_cast<std::int32_t>(size));
 }
 }  // namespace
 
 bool looseFileExists(std::string_view name) {
-    struct stat info {};
-    return !name.empty() && ::stat(resolveLoose(name).c_str(), &info) == 0;
+    return !name.empty() && pathExists(resolveLoose(name));
 }
 
 void setDataDirectory(std::string path) { dataDirectoryStore() = std::move(path); }

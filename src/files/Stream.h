@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/SystemFile.h"
+
 namespace tessary {
 
 // Origins of Stream::seek. Any value other than SeekCurrent and SeekEnd counts from the start.
@@ -86,16 +88,16 @@ private:
     std::int32_t bufferLength_ = 0;
 };
 
-// A loose file, read with positioned reads (pread), so the file offset is never shared state.
+// A loose file, read with positioned reads, so the file offset is never shared state.
 class FileStream : public BufferedStream {
 public:
-    // Takes ownership of the open descriptor.
-    FileStream(int fd, std::int32_t size);
+    // Takes ownership of the open file.
+    FileStream(FileHandle handle, std::int32_t size);
     ~FileStream() override;
     std::int32_t readAt(std::int64_t offset, void* buffer, std::int32_t count) const override;
 
 private:
-    int fd_;
+    FileHandle handle_;
 };
 
 // Bytes in memory, owned (freed with the stream) or borrowed (must outlive the stream).

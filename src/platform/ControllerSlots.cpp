@@ -28,6 +28,7 @@ void ControllerSlots::clear(int player) {
 
 void ControllerSlots::clearAll() {
     slots_ = {};
+    keyboardSeats_ = 0;
     startBegan_ = backBegan_ = false;
 }
 
@@ -37,6 +38,12 @@ int ControllerSlots::action(int player, unsigned action) {
     const int state = ((slot.held & action) ? 0x8000 : 0) | ((slot.began & action) ? 0x0001 : 0);
     slot.began &= ~action;
     return state;
+}
+
+int ControllerSlots::freeSeat(unsigned controllerSeats) const {
+    for (int seat = 0; seat < PlayerCount; ++seat)
+        if (!((controllerSeats | keyboardSeats_) >> seat & 1)) return seat;
+    return -1;
 }
 
 int ControllerSlots::keyState(int vk) {

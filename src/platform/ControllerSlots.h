@@ -24,6 +24,13 @@ public:
     // the keyboard's held and pressed-since-the-last-query bits; 0 for every other key.
     int keyState(int vk);
 
+    // Seats a player joined from the keyboard: a controller that connects does not take them.
+    void setKeyboardSeats(unsigned mask) { keyboardSeats_ = mask; }
+    // The seat a waiting controller takes, given the seats controllers have (a bit each): the
+    // lowest that neither a controller nor a keyboard player holds; -1 when there is none and
+    // it waits.
+    int freeSeat(unsigned controllerSeats) const;
+
 private:
     // What a player's controller holds, and what began since the last query.
     struct Slot {
@@ -34,6 +41,13 @@ private:
     // Start or Back pressed on some controller since the last query of the space bar or Escape.
     bool startBegan_ = false;
     bool backBegan_ = false;
+    unsigned keyboardSeats_ = 0;
 };
+
+// Seats a player joined from the keyboard: a controller that connects does not take them.
+void setKeyboardSeats(unsigned mask);
+// The seat a waiting controller takes, given the seats controllers have (a bit each): the lowest
+// that neither a controller nor a keyboard player holds; -1 when there is none and it waits.
+int freeSeatForController(unsigned controllerSeats);
 
 }  // namespace tessary::platform

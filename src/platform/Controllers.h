@@ -53,6 +53,10 @@ public:
     bool playerHasController(int player) const;
     // A pulse on the player's controller, where it has rumble and rumble is on.
     void rumble(int player, Rumble kind);
+    // Rumble on or off from now on (the options screen).
+    void setRumble(bool on);
+    // Gives waiting controllers the seats that became free (ControllerSlots::freeSeat).
+    void reassign();
 
 private:
     // What the platform keeps of its controllers (platform/<platform>/Controllers.cpp).

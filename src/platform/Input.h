@@ -44,6 +44,12 @@ public:
     // A pulse on the player's controller, where it has rumble and rumble is on. Nothing for a
     // player without one.
     void rumblePlayer(int player, Rumble kind) { controllers_.rumble(player, kind); }
+    // The seats players joined from the keyboard (a bit each): controllers that connect leave
+    // them alone, and a waiting one takes a seat that was let go.
+    void holdKeyboardSeats(unsigned mask) {
+        slots_.setKeyboardSeats(mask);
+        controllers_.reassign();
+    }
 
     // The scripted keys and pads to play; replaces the script before.
     void setScript(InputScript script);

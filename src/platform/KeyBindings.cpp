@@ -1,21 +1,14 @@
 #include "platform/KeyBindings.h"
 
 #include "base/Log.h"
+#include "files/PlayerFile.h"
 #include "platform/KeyCodes.h"
-
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace tessary::platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
 constexpr std::size_t npos = std::string_view::npos;
@@ -115,59 +108,38 @@ std::string controlsText(const Bindings& b) {
     return out;
 }
 
-std::string configDirectory() {
-    // The XDG rules: a relative XDG_CONFIG_HOME is to be ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tessary";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config/tessary";
-    return {};
-}
-
 std::string defaultControlsPath() {
     const std::string dir = configDirectory();
     return dir.empty() ? dir : dir + "/controls.txt";
 }
 
 bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
     b = DefaultBindings;
-    if (!in) {
-        if (!required) return true;
-        error = path + ": cannot open the controls file";
-        return false;
+    std::string text;
+    switch (readPlayerFile(path, text, error)) {
+        case PlayerFileRead::Missing:
+            if (!required) return true;
+            error = path + ": cannot open the controls file";
+            return false;
+        case PlayerFileRead::Failed:
+            return false;
+        case PlayerFileRead::Read:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> problems;
-    applyControlsText(text.str(), path, b, problems);
-    for (const std::string& p : problems) warn(p);
+    applyControlsText(text, path, b, problems);
+    warnProblems(problems, path);
     return true;
 }
 
 bool writeDefaultControls(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << controlsText(DefaultBindings);
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            error = path + ": cannot write the controls file";
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = path + ": cannot write the controls file (" + ec.message() + ")";
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return writeControls(path, DefaultBindings, error);
+}
+
+bool writeControls(const std::string& path, const Bindings& b, std::string& error) {
+    if (writePlayerFile(path, controlsText(b), error)) return true;
+    error += " (the controls file)";
+    return false;
 }
 
 }  // namespace tessary::platform

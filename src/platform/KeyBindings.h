@@ -31,21 +31,22 @@ void applyControlsText(std::string_view text, std::string_view name, Bindings& b
 // The controls text of b, with a comment that says how to edit it.
 std::string controlsText(const Bindings& b);
 
-// Where the controls file is looked for: $XDG_CONFIG_HOME/tessary/controls.txt, else
-// ~/.config/tessary/controls.txt; empty when neither variable is set.
+// Where the controls file is looked for: controls.txt in configDirectory(); empty when there
+// is no such folder.
 std::string defaultControlsPath();
-// The folder of the game's configuration ($XDG_CONFIG_HOME/tessary or ~/.config/tessary);
-// empty when neither variable is set.
+// The folder of the game's configuration: $XDG_CONFIG_HOME/tessary or ~/.config/tessary on
+// Linux (empty when neither variable is set), the application-data folder's Tessary on Windows.
 std::string configDirectory();
 
-// Reads the bindings of a controls file into b (over the defaults), each bad line a warning. A
-// missing file gives the defaults, unless required (a file named on the command line): then
-// false, with error saying why.
+// Reads the bindings of a controls file into b (over the defaults), each bad line a warning (a
+// few, then how many more). A missing file gives the defaults, unless required (a file named on
+// the command line): then false, with error saying why. A folder, a file larger than a few KB
+// or one that cannot be read is always false.
 bool loadControls(const std::string& path, bool required, Bindings& b, std::string& error);
 
-// Writes the default controls to path, making its folder: into a temporary file beside it
-// first, then renamed over the old one, so the file is never half written. False, with
-// error saying why, when it cannot be written.
+// Writes the default controls, or b, to path (files/PlayerFile.h: never half written, through
+// a link, only over a regular file). False, with error saying why, when it cannot be written.
 bool writeDefaultControls(const std::string& path, std::string& error);
+bool writeControls(const std::string& path, const Bindings& b, std::string& error);
 
 }  // namespace tessary::platform

@@ -15,7 +15,11 @@ int vkFromScancode(int scancode);
 // The code of an SDL key name (any case), or 0 when the name is unknown or the key has no code.
 int vkFromKeyName(std::string_view name);
 
-// SDL's name of the key with that code; empty for a code no key has.
+// SDL's name of the key with that code; empty for a code no key has. The names of the keys'
+// places on a US keyboard: what the controls file holds, the same on every layout.
 std::string keyNameOfVk(int vk);
+// What the key in that place reads on the keyboard's current layout (Z for the place of W on a
+// French one), for showing to players; keyNameOfVk where the layout cannot be asked.
+std::string keyLabelOfVk(int vk);
 
 }  // namespace tessary::platform

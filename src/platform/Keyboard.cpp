@@ -1,5 +1,6 @@
 #include "platform/Keyboard.h"
 
+#include "files/SystemFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/VirtualPads.h"
 
@@ -60,6 +61,8 @@ int keyCodeFromName(std::string_view name) {
     if (name == "right") return VK_RIGHT;
     if (name == "down") return VK_DOWN;
     if (name == "escape") return VK_ESCAPE;
+    if (name == "return") return VK_RETURN;
+    if (name == "backspace") return VK_BACK;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 'A' + (name[0] - 'a');
     return 0;
 }
@@ -95,7 +98,7 @@ bool parseInputScript(std::string_view text, std::string_view name, InputScript&
         const int vk = keyCodeFromName(w[1]);
         if (vk == 0)
             return fail("unknown key '" + std::string(w[1]) +
-                        "' (use space, up, down, left, right, escape or a-z)");
+                        "' (use space, up, down, left, right, escape, return, backspace or a-z)");
         if (w[2] != "down" && w[2] != "up")
             return fail("expected 'down' or 'up', not '" + std::string(w[2]) + "'");
         parsed.push_back({frame, vk, w[2] == "down"});
@@ -110,7 +113,7 @@ bool parseInputScript(std::string_view text, std::string_view name, InputScript&
 }
 
 bool loadInputScript(const std::string& path, InputScript& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) {
         error = path + ": cannot open the input script";
         return false;

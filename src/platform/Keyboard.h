@@ -10,6 +10,7 @@
 namespace tessary::platform {
 
 // Virtual-key codes the game reads.
+inline constexpr int VK_BACK = 0x08;  // Backspace
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_PAUSE = 0x13;
 inline constexpr int VK_ESCAPE = 0x1B;
@@ -51,7 +52,7 @@ private:
 };
 
 // The virtual-key code of a key name of the input script ("space", "up", "down", "left",
-// "right", "escape", or one letter a-z), or 0 for any other name.
+// "right", "escape", "return", "backspace", or one letter a-z), or 0 for any other name.
 int keyCodeFromName(std::string_view name);
 
 // Scripted input: key events, one a line, FRAME KEY down|up; '#' starts a comment line. Lines

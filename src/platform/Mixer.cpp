@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "files/SystemFile.h"
 
 namespace tessary::platform {
 namespace {
@@ -55,7 +56,7 @@ Mixer::~Mixer() {
 void Mixer::start(const AudioOptions& options) {
     if (!options.recordPath.empty()) {
         recordPath_ = options.recordPath;
-        record_ = std::fopen(recordPath_.c_str(), "wb");
+        record_ = openStdioFile(recordPath_, "wb");
         if (record_ == nullptr) {
             recordingFailed(std::strerror(errno));
         } else {

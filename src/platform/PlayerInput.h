@@ -17,7 +17,8 @@
 // Start and Back also make keyState of the space bar (0x20) and of Escape (0x1B) read
 // non-zero (Input::keyState), so code that reads those keys needs nothing more.
 //
-// A controller that connects takes the lowest player number that has none; when it
+// A controller that connects takes the lowest player number that has none and that no player
+// joined from the keyboard holds (Input::holdKeyboardSeats); when it
 // disconnects its player holds nothing and the number is free again (a fifth controller,
 // waiting, takes it).
 
@@ -35,6 +36,8 @@ inline constexpr unsigned ActionBack = 0x20;   // the player's controller only
 // A menu's down (d-pad or stick down) and confirm (A): the player's controller only.
 inline constexpr unsigned ActionDown = 0x40;
 inline constexpr unsigned ActionConfirm = 0x80;
+// A menu's way back (B alone; B also headbutts): the player's controller only.
+inline constexpr unsigned ActionCancel = 0x100;
 
 // A pulse on a player's controller (Input::rumblePlayer): Strong for the player who is hit,
 // Light for the one whose hit lands.

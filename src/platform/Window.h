@@ -68,6 +68,10 @@ public:
     void show();
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // A new scale (0: the largest that fits), applied at once to a window out of full screen;
+    // a platform whose page sizes the picture keeps its own.
+    void setScale(int scale);
+    void setFilter(ScaleFilter filter) { config_.filter = filter; }
     // 0xAARRGGBB pixels, top row first.
     void setIcon(const std::uint32_t* pixels, int width, int height);
 

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <array>
 #include "base/BitCast.h"
-#include <emmintrin.h>
 #include <climits>
 #include <utility>
 
+#include "base/Simd.h"
 #include "render/BlockDivider.h"
 
 namespace tessary::softraster {
 namespace {
+
+using namespace simd::ops;
 
 // Float to int truncating toward zero, saturating instead of overflowing (NaN gives 0), so
 // absurd vertex data gives a wrong picture rather than undefined behaviour.
@@ -128,14 +130,14 @@ inline std::uint16_t texturedPixel(std::uint32_t texel, std::uint32_t r, std::ui
 // the texel coordinates (all a texel fetch reads) in 16-bit lanes, where wrapping sums give
 // the same bits as the scalar sums. Pixels that fail the depth test, and lanes past the end
 // of a span, are written back unchanged: buffers carry kRasterPadding spare pixels for that.
-inline __m128i laneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+inline simd::I128 laneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
 
-inline __m128i lanes16(std::int32_t base, std::int32_t step) {
+inline simd::I128 lanes16(std::int32_t base, std::int32_t step) {
     return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(base)),
                          _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(step)), laneIndex()));
 }
 
-inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
+inline simd::I128 select16(simd::I128 mask, simd::I128 yes, simd::I128 no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
@@ -143,9 +145,9 @@ inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
 struct Lanes {
     // Depth of pixels 0..3 and 4..7 times 256, wrapping: the high 16 bits of each lane are
     // bits 8..23 of the depth, the stored value D >> 8.
-    __m128i depthLo, depthHi, depthStep;
-    __m128i red, green, blue, redStep, greenStep, blueStep;  // 8.8 channels
-    __m128i s, t, sStep, tStep;                              // texel coordinates, low 16 bits
+    simd::I128 depthLo, depthHi, depthStep;
+    simd::I128 red, green, blue, redStep, greenStep, blueStep;  // 8.8 channels
+    simd::I128 s, t, sStep, tStep;                              // texel coordinates, low 16 bits
 
     void advance(bool depth, bool rgb, bool texture) {
         if (depth) {
@@ -167,17 +169,17 @@ struct Lanes {
 // Draws pixels 0..7 (Full) or those lanes set in laneMask.
 template <Tex T, Col C, bool ZTest, bool ZWrite, bool Full>
 __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_t* z,
-                                                  const Lanes& l, __m128i laneMask,
+                                                  const Lanes& l, simd::I128 laneMask,
                                                   const PolyConst& pc) {
-    __m128i pass = laneMask;
+    simd::I128 pass = laneMask;
     if constexpr (ZTest || ZWrite) {
-        const __m128i lo = _mm_srai_epi32(l.depthLo, 16);
-        const __m128i hi = _mm_srai_epi32(l.depthHi, 16);
-        const __m128i zv = _mm_packs_epi32(lo, hi);
-        auto* zp = reinterpret_cast<__m128i*>(z);
+        const simd::I128 lo = _mm_srai_epi32(l.depthLo, 16);
+        const simd::I128 hi = _mm_srai_epi32(l.depthHi, 16);
+        const simd::I128 zv = _mm_packs_epi32(lo, hi);
+        auto* zp = reinterpret_cast<simd::I128*>(z);
         if constexpr (ZTest) {
-            const __m128i old = _mm_loadu_si128(zp);
-            const __m128i le = _mm_cmpeq_epi16(_mm_subs_epu16(zv, old), _mm_setzero_si128());
+            const simd::I128 old = _mm_loadu_si128(zp);
+            const simd::I128 le = _mm_cmpeq_epi16(_mm_subs_epu16(zv, old), _mm_setzero_si128());
             pass = Full ? le : _mm_and_si128(le, laneMask);
             if constexpr (ZWrite) _mm_storeu_si128(zp, select16(pass, zv, old));
         } else if constexpr (Full) {
@@ -187,8 +189,8 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
         }
     }
 
-    const __m128i five = _mm_set1_epi16(31);
-    __m128i colour;
+    const simd::I128 five = _mm_set1_epi16(31);
+    simd::I128 colour;
     if constexpr (T == Tex::None) {
         if constexpr (C == Col::Flat)
             colour = _mm_set1_epi16(static_cast<short>(pc.flatPixel));
@@ -197,11 +199,11 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
                                                _mm_slli_epi16(_mm_srli_epi16(l.green, 11), 5)),
                                   _mm_srli_epi16(l.blue, 11));
     } else {
-        const __m128i index = _mm_or_si128(
+        const simd::I128 index = _mm_or_si128(
             _mm_and_si128(l.t, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_srli_epi16(l.s, 8));
         // Each texel goes straight from its index lane to its colour lane (pextrw, pinsrw).
         const std::uint16_t* tx = pc.texels;
-        __m128i texel = _mm_cvtsi32_si128(tx[_mm_extract_epi16(index, 0)]);
+        simd::I128 texel = _mm_cvtsi32_si128(tx[_mm_extract_epi16(index, 0)]);
         texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 1)], 1);
         texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 2)], 2);
         texel = _mm_insert_epi16(texel, tx[_mm_extract_epi16(index, 3)], 3);
@@ -214,10 +216,10 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
         } else {
             // Texels never set bit 15, and each product field is at most 30 (31 * 0xFF00 >> 16,
             // 31 * 0xFF >> 8), so the 5-bit masks of the one-pixel loop are no-ops here.
-            const __m128i tr = _mm_srli_epi16(texel, 10);
-            const __m128i tg = _mm_and_si128(_mm_srli_epi16(texel, 5), five);
-            const __m128i tb = _mm_and_si128(texel, five);
-            __m128i mr, mg, mb;
+            const simd::I128 tr = _mm_srli_epi16(texel, 10);
+            const simd::I128 tg = _mm_and_si128(_mm_srli_epi16(texel, 5), five);
+            const simd::I128 tb = _mm_and_si128(texel, five);
+            simd::I128 mr, mg, mb;
             if constexpr (C == Col::Gouraud) {
                 mr = _mm_mulhi_epu16(tr, l.red);
                 mg = _mm_mulhi_epu16(tg, l.green);
@@ -234,7 +236,7 @@ __attribute__((always_inline)) inline void block8(std::uint16_t* c, std::uint16_
         }
     }
 
-    auto* cp = reinterpret_cast<__m128i*>(c);
+    auto* cp = reinterpret_cast<simd::I128*>(c);
     if constexpr (Full && !ZTest)
         _mm_storeu_si128(cp, colour);
     else
@@ -457,11 +459,11 @@ struct Edge {
     int index;
 };
 
-inline __m128i load4(const std::int32_t* p) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+inline simd::I128 load4(const std::int32_t* p) {
+    return _mm_load_si128(reinterpret_cast<const simd::I128*>(p));
 }
-inline void store4(std::int32_t* p, __m128i v) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+inline void store4(std::int32_t* p, simd::I128 v) {
+    _mm_store_si128(reinterpret_cast<simd::I128*>(p), v);
 }
 
 // The truncating quotients (to - from) / n, n >= 2, of the lanes asked for: colour and x
@@ -474,20 +476,20 @@ __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
                                                       const std::int32_t* from, int n,
                                                       std::int32_t* out) {
     if constexpr (Lo) {
-        const __m128 diff = _mm_cvtepi32_ps(_mm_sub_epi32(load4(to), load4(from)));
+        const simd::F128 diff = _mm_cvtepi32_ps(_mm_sub_epi32(load4(to), load4(from)));
         store4(out, _mm_cvttps_epi32(_mm_div_ps(diff, _mm_set1_ps(static_cast<float>(n)))));
     }
     if constexpr (DepthQ || Uv) {
-        const __m128d divisor = _mm_set1_pd(static_cast<double>(n));
-        const __m128i t = load4(to + 4);
-        const __m128i f = load4(from + 4);
-        __m128i dq = _mm_setzero_si128();
-        __m128i uv = _mm_setzero_si128();
+        const simd::D128 divisor = _mm_set1_pd(static_cast<double>(n));
+        const simd::I128 t = load4(to + 4);
+        const simd::I128 f = load4(from + 4);
+        simd::I128 dq = _mm_setzero_si128();
+        simd::I128 uv = _mm_setzero_si128();
         if constexpr (DepthQ)  // both differences fit 32 bits
             dq = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_sub_epi32(t, f)), divisor));
         if constexpr (Uv) {
-            const __m128d diff = _mm_sub_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(t, t)),
-                                            _mm_cvtepi32_pd(_mm_unpackhi_epi64(f, f)));
+            const simd::D128 diff = _mm_sub_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(t, t)),
+                                               _mm_cvtepi32_pd(_mm_unpackhi_epi64(f, f)));
             uv = _mm_cvttpd_epi32(_mm_div_pd(diff, divisor));
         }
         store4(out + 4, _mm_unpacklo_epi64(dq, uv));
@@ -496,7 +498,7 @@ __attribute__((always_inline)) inline void exactSteps(const std::int32_t* to,
 
 // The low 16 bits of 32-bit lane J in all eight 16-bit lanes.
 template <int J>
-inline __m128i broadcast16(__m128i v) {
+inline simd::I128 broadcast16(simd::I128 v) {
     if constexpr (J < 2)
         return _mm_shuffle_epi32(_mm_shufflelo_epi16(v, J == 0 ? 0x00 : 0xAA), 0x00);
     else
@@ -627,18 +629,18 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
 
     // The lanes are built from the set-up's vectors without a detour through scalars.
     Lanes l;
-    const __m128i loValue = load4(sp.value), hiValue = load4(sp.value + 4);
-    const __m128i loStep = load4(sp.step), hiStep = load4(sp.step + 4);
+    const simd::I128 loValue = load4(sp.value), hiValue = load4(sp.value + 4);
+    const simd::I128 loStep = load4(sp.step), hiStep = load4(sp.step + 4);
     if constexpr (kDepth) {
         // Depth times 256: pixel i of the first four is d + i * dd.
-        const __m128i dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
-        const __m128i ramp = _mm_add_epi32(
+        const simd::I128 dd = _mm_slli_epi32(_mm_shuffle_epi32(hiStep, 0), 8);
+        const simd::I128 ramp = _mm_add_epi32(
             _mm_add_epi32(_mm_slli_si128(dd, 4), _mm_slli_si128(dd, 8)), _mm_slli_si128(dd, 12));
         l.depthLo = _mm_add_epi32(_mm_slli_epi32(_mm_shuffle_epi32(hiValue, 0), 8), ramp);
         l.depthHi = _mm_add_epi32(l.depthLo, _mm_slli_epi32(dd, 2));
         l.depthStep = _mm_slli_epi32(dd, 3);
     }
-    auto ramp16 = [&](__m128i base, __m128i per, __m128i & lanes, __m128i & eight)
+    auto ramp16 = [&](simd::I128 base, simd::I128 per, simd::I128 & lanes, simd::I128 & eight)
         __attribute__((always_inline)) {
         lanes = _mm_add_epi16(base, _mm_mullo_epi16(per, laneIndex()));
         eight = _mm_slli_epi16(per, 3);
@@ -686,7 +688,7 @@ __attribute__((always_inline)) inline void fastSpan(std::uint16_t* colourRow,
     else
         block8<T, C, ZTest, ZWrite, false>(
             c + i, z + i, l,
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes[k].data())), pc);
+            _mm_loadu_si128(reinterpret_cast<const simd::I128*>(kFirstLanes[k].data())), pc);
 }
 
 // The edge walk of referenceWalk with the fast spans.

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "files/Scanner.h"
 #include "model/Model.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -47,6 +48,16 @@ bool AnimatedObject::setMotion(const char* name, float fadeTime) {
 }
 
 bool AnimatedObject::motionEnded() { return true; }
+
+void AnimatedObject::exchangeState(StateIo& io) {
+    io.value(motion_);
+    io.value(motionTime_);
+    io.value(motionLength_);
+    io.value(previousMotion_);
+    io.value(previousTime_);
+    io.value(fadeRemaining_);
+    io.value(fadeDuration_);
+}
 
 void AnimatedObject::update(float dt) {
     if (fadeRemaining_ > 0) fadeRemaining_ -= dt;

@@ -17,6 +17,7 @@ public:
     void draw(View& view, std::uint32_t flags) override;
     // Makes the model from "*fname"; false when it does not load, so nothing half-made joins.
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
 
     // Switches to a motion (a motion does not restart itself); true if it changed.
     virtual bool setMotion(const char* name, float fadeTime);

@@ -6,6 +6,7 @@
 #include "base/math/SineTable.h"
 #include "render/View.h"
 #include "files/Scanner.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -63,6 +64,12 @@ bool Camera::configure(const char* params) {
         view->setTransform(lookAt(pivot_, target_));
     }
     return true;
+}
+
+void Camera::exchangeState(StateIo& io) {
+    io.value(transform_);
+    io.value(target_);
+    io.value(fov_);
 }
 
 void Camera::update(float) {

@@ -15,6 +15,7 @@ public:
     GameObject* create(const char* params) const override;
     void join() override { setFlags(Update | Draw); }
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
 
     // Camera-to-world transform looking from eye at target. Its x and y axes are left
     // unnormalised (length of the forward vector's horizontal part); the view takes it as is.

@@ -8,6 +8,7 @@
 #include "files/Scanner.h"
 #include "model/Model.h"
 #include "scene/ParamRange.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -77,6 +78,16 @@ bool Character::configure(const char* params) {
     readNumberInRange(params, "character", "*guard", guardTime_, 0.0f, 10.0f);
     readNumberInRange(params, "character", "*push", pushFactor_, 0.1f, 10.0f);
     return true;
+}
+
+void Character::exchangeState(StateIo& io) {
+    AnimatedObject::exchangeState(io);
+    io.value(start_);
+    io.value(velocity_);
+    io.value(angularVelocity_);
+    io.value(position_);
+    io.value(heading_);
+    io.value(busy_);
 }
 
 void Character::playEffect(const std::string& name) const {

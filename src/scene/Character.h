@@ -51,6 +51,7 @@ public:
                 float push) override;
     void join() override { setFlags(Update | Draw | Solid); }
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
     bool setMotion(const char* name, float fadeTime) override;
     bool motionEnded() override;
 

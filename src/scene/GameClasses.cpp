@@ -5,6 +5,7 @@
 #include "scene/Menu.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
+#include "scene/TitleMenu.h"
 
 namespace tessary {
 
@@ -18,6 +19,7 @@ void registerGameClasses() {
     static Decoration decoration;
     static Round round;
     static JoinScreen joinScreen;
+    static TitleMenu titleMenu;
     registerPrototype("ground", &ground);
     registerPrototype("camera", &camera);
     registerPrototype("menu", &menu);
@@ -26,6 +28,7 @@ void registerGameClasses() {
     registerPrototype("decoration", &decoration);
     registerPrototype("round", &round);
     registerPrototype("joinscreen", &joinScreen);
+    registerPrototype("titlemenu", &titleMenu);
 }
 
 }  // namespace tessary

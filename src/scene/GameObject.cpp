@@ -14,6 +14,8 @@ GameObject* GameObject::create(const char*) const { return nullptr; }
 
 void GameObject::join() {}
 
+void GameObject::exchangeState(StateIo&) {}
+
 bool GameObject::configure(const char*) { return false; }
 
 void GameObject::setFlags(std::uint32_t flags) {

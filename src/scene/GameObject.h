@@ -6,6 +6,7 @@
 
 namespace tessary {
 
+class StateIo;
 class View;
 
 // The face a sweep ran into: unit normal pointing out of the solid, and d such that
@@ -46,6 +47,10 @@ public:
     virtual void join();
     // Reads the parameter text of the object's "CreateObject" line; false rejects the object.
     virtual bool configure(const char* params);
+    // Writes or reads back (io says which) everything an update of this object changes, so a
+    // scene can be saved and restored between updates. Objects that change nothing in update
+    // keep the default.
+    virtual void exchangeState(StateIo& io);
 
     // Changes the membership flags, keeping the application's lists in step.
     void setFlags(std::uint32_t flags);

@@ -8,7 +8,6 @@
 
 #include "render/View.h"
 #include "base/math/Matrix.h"
-#include "scene/SceneHost.h"
 #include "render/Overlay.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -113,8 +112,6 @@ float bigWordTop(const Round& round, const View& view, std::string_view word) {
     return 50.0f;
 }
 
-bool anyController() { return theApp && theApp->inputFrame().controllers != 0; }
-
 }  // namespace
 
 bool projectToScreen(const View& view, const Vector& world, float& x, float& y) {
@@ -170,20 +167,8 @@ void drawRoundHud(Overlay& o, const Round& round, const View& view) {
             const std::string_view name = kSeats[winner].name;
             o.centredText(mid, 12, format(buffer, "%.*s WINS!", int(name.size()), name.data()), 4,
                           kSeats[winner].colour);
-            // Blinks once a second once it is there.
-            if (round.prompting() && blinkShown(round.phaseTime()))
-                o.centredText(mid, 44, anyController() ? "PRESS SPACE OR START" : "PRESS SPACE", 2,
-                              kWhite);
             break;
         }
-    }
-
-    if (round.paused()) {
-        band(o, 118, 96);
-        o.centredText(mid, 132, "PAUSED", 5, kWhite);
-        o.centredText(mid, 184, "P RESUME   R RESTART   Q TITLE", 2, kWhite);
-        // The buttons that do the same on a controller, when one is there to press them.
-        if (anyController()) o.centredText(mid, 203, "START RESUME   BACK TITLE", 1, kWhite);
     }
 }
 

@@ -24,8 +24,11 @@ inline constexpr std::uint32_t Down = 0x100;     // a menu's down
 inline constexpr std::uint32_t Confirm = 0x200;  // Enter, a controller's A
 inline constexpr std::uint32_t Restart = 0x400;  // R (from the pause)
 inline constexpr std::uint32_t Title = 0x800;    // Q (from the pause), a controller's Back
+inline constexpr std::uint32_t Left = 0x1000;    // a menu's left: the arrow, d-pad or stick
+inline constexpr std::uint32_t Right = 0x2000;   // a menu's right
+inline constexpr std::uint32_t Cancel = 0x4000;  // a menu's way back: Backspace, a controller's B
 inline constexpr std::uint32_t Steering = Walk | TurnLeft | TurnRight | Butt;
-inline constexpr std::uint32_t All = 0xFFF;  // every action a frame may hold
+inline constexpr std::uint32_t All = 0x7FFF;  // every action a frame may hold
 }  // namespace act
 
 // One seat's actions in one update.
@@ -43,7 +46,7 @@ struct InputFrame {
     static constexpr int kSeats = 4;
 
     std::array<SeatInput, kSeats> seats{};
-    // The keys of the keyboard no seat owns (space, Escape, P, R, Q, arrows, Enter) as the
+    // The keys of the keyboard no seat owns (space, Escape, P, R, Q, arrows, Enter, Backspace) as the
     // menu actions they stand for.
     SeatInput shared{};
     // Seats a game controller drives now (bit per seat): prompts name its buttons.

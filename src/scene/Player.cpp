@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "scene/SceneHost.h"
 #include "scene/Seats.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 namespace {
@@ -36,6 +37,11 @@ bool Player::configure(const char* params) {
     return true;
 }
 
+void Player::exchangeState(StateIo& io) {
+    Character::exchangeState(io);
+    io.value(keys_);
+}
+
 void Player::selectKeySet(int keyType) {
     if (keyType < 0 || keyType > 3) {
         warn("player: *keytype " + std::to_string(keyType) + " is not 0 to 3; using 0");
@@ -52,9 +58,9 @@ void Player::update(float dt) {
     Character::update(dt);
 }
 
-void Player::struck() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Strong); }
+void Player::struck() { theApp->rumble(keyType_, platform::Rumble::Strong); }
 
-void Player::strikeLanded() { theApp->input().rumblePlayer(keyType_, platform::Rumble::Light); }
+void Player::strikeLanded() { theApp->rumble(keyType_, platform::Rumble::Light); }
 
 void Player::respawned() { walkHeldOver_ = guardTime() > 0.0f; }
 

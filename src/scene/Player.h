@@ -16,6 +16,7 @@ public:
     void update(float dt) override;
     GameObject* create(const char* params) const override;
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
     void control(float dt) override;
     // Rumble on the player's controller.
     void struck() override;

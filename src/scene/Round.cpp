@@ -9,6 +9,7 @@
 #include "scene/Hud.h"
 #include "scene/ParamRange.h"
 #include "scene/Player.h"
+#include "scene/StateIo.h"
 
 namespace tessary {
 
@@ -27,6 +28,7 @@ GameObject* Round::create(const char* params) const { return createConfigured<Ro
 
 Round::~Round() {
     if (theApp && theApp->characterWatcher() == this) theApp->setCharacterWatcher(nullptr);
+    if (theApp && theApp->escapeOwner() == this) theApp->setEscapeOwner(nullptr);
     if (theApp && theApp->pauseKeeper() == this) {
         theApp->setPauseKeeper(nullptr);
         theApp->setStreamVolume(256);
@@ -53,9 +55,27 @@ bool Round::configure(const char* params) {
     return true;
 }
 
+void Round::exchangeState(StateIo& io) {
+    rules_.exchangeState(io);
+    io.value(phase_);
+    io.value(phaseTime_);
+    io.value(playTime_);
+    io.value(started_);
+    io.value(paused_);
+    for (Player*& player : players_) io.object(player, theApp->objects());
+    io.value(sinceKo_);
+    io.value(koBy_);
+    io.value(floored_);
+    io.value(padSeats_);
+    input_.exchangeState(io);
+    menu_.exchangeState(io);
+}
+
 void Round::join() {
     setFlags(Update | Draw);
     theApp->setCharacterWatcher(this);
+    // Escape opens the pause rather than throwing the round away.
+    theApp->setEscapeOwner(this);
 }
 
 void Round::sound(const std::string& name) const {
@@ -125,21 +145,52 @@ void Round::leaveFor(const std::string& section) {
     theApp->runScriptSection("startup.txt", section);
 }
 
+int Round::lostController() {
+    // A seat that played with a controller and has none now lost it.
+    int lost = -1;
+    unsigned now = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (!rules_.playing(seat) || !theApp->inputFrame().hasController(seat)) continue;
+        now |= 1u << seat;
+    }
+    for (int seat = 0; seat < 4 && lost < 0; ++seat)
+        if ((padSeats_ >> seat & 1) && !(now >> seat & 1)) lost = seat;
+    padSeats_ = now;
+    return lost;
+}
+
 void Round::update(float dt) {
-    keys_.sample(theApp->inputFrame(), false);
     if (paused_) {
-        if (keys_.pressed(MenuKeys::Pause))
+        // The lost controller is back: play on.
+        if (menu_.lostSeat() >= 0 && theApp->inputFrame().hasController(menu_.lostSeat())) {
+            padSeats_ |= 1u << menu_.lostSeat();
             setPaused(false);
-        else if (keys_.pressed(MenuKeys::Restart))
-            leaveFor(restart_);
-        else if (keys_.pressed(MenuKeys::Title))
-            leaveFor(title_);
+            return;
+        }
+        switch (menu_.updatePause(dt)) {
+            case RoundMenu::Choice::Resume:
+                setPaused(false);
+                break;
+            case RoundMenu::Choice::Restart:
+                leaveFor(restart_);
+                break;
+            case RoundMenu::Choice::Title:
+                leaveFor(title_);
+                break;
+            default:
+                break;
+        }
         return;
     }
     if (!started_) findPlayers();
-    if (phase_ != Phase::Won && keys_.pressed(MenuKeys::Pause)) {
-        setPaused(true);
-        return;
+    if (phase_ != Phase::Won) {
+        input_.sample();
+        const int lost = lostController();
+        if (input_.presses().pause || lost >= 0) {
+            setPaused(true);
+            menu_.openPause(lost);
+            return;
+        }
     }
     for (float& t : sinceKo_) t += dt;
     const float before = phaseTime_;
@@ -160,12 +211,26 @@ void Round::update(float dt) {
             if (rules_.over()) {
                 phase_ = Phase::Won;
                 phaseTime_ = 0.0f;
+                theApp->roster().addWin(rules_.winner());
                 sound(win_);
             }
             break;
         case Phase::Won:
             celebrate();
-            if (before >= kPromptDelay && keys_.pressed(MenuKeys::Start)) leaveFor(title_);
+            if (before < kPromptDelay) {
+                if (phaseTime_ >= kPromptDelay) menu_.openWinner();
+                break;
+            }
+            switch (menu_.updateWinner()) {
+                case RoundMenu::Choice::Rematch:
+                    leaveFor(restart_);
+                    break;
+                case RoundMenu::Choice::Title:
+                    leaveFor(title_);
+                    break;
+                default:
+                    break;
+            }
             break;
     }
 }
@@ -181,6 +246,10 @@ void Round::draw(View& view, std::uint32_t) {
     if (RenderDevice* device = view.device()) {
         Overlay overlay(*device, font_);
         drawRoundHud(overlay, *this, view);
+        if (paused_)
+            menu_.drawPause(overlay);
+        else if (prompting())
+            menu_.drawWinner(overlay, rules_.seats(), phaseTime_);
     }
 }
 

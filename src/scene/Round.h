@@ -4,7 +4,8 @@
 
 #include "scene/Character.h"
 #include "scene/GameObject.h"
-#include "scene/MenuKeys.h"
+#include "scene/MenuInput.h"
+#include "scene/RoundMenu.h"
 #include "scene/RoundRules.h"
 
 namespace tessary {
@@ -14,9 +15,10 @@ class Player;
 
 // A round of play, keyword "round": counts knock-outs by the rules of RoundRules among the
 // players of its scene (their key set is their seat), runs a countdown in which nobody moves,
-// shows the scores, markers and messages over the scene, and ends on a winner screen from
-// which space leads back to the title. P or Pause pauses, with the music quieter; from the
-// pause R plays the round again and Q goes back to the title.
+// shows the scores, markers and messages over the scene, and ends on a winner screen that
+// offers a rematch or the title, with the tally of wins. Escape, P, Pause or a controller's
+// Start pause it, with the music quieter, and so does a playing controller that goes: the
+// pause is a menu (scene/RoundMenu.h) that asks before it restarts or quits.
 //
 // Keys: "*target_score" (5), "*time" seconds (0: no limit), "*countdown" seconds (3),
 // "*font" (font.bmp), "*marker" height of the marker above a figure's feet (33), "*title" and
@@ -36,6 +38,7 @@ public:
     GameObject* create(const char* params) const override;
     void join() override;
     bool configure(const char* params) override;
+    void exchangeState(StateIo& io) override;
 
     bool mayControl(const Character& who) override;
     void struck(Character& victim, Character* striker) override;
@@ -68,6 +71,8 @@ private:
     void leaveFor(const std::string& section);
     void sound(const std::string& name) const;
     void celebrate();
+    // The seat whose controller went since the last update, or -1.
+    int lostController();
 
     RoundRules rules_{0xF, 5, 0.0f};
     int targetScore_ = 5;
@@ -88,7 +93,9 @@ private:
     int scoreFloor_ = 0;
     float guardTime_ = 0.0f;
     float pushFactor_ = 1.0f;
-    MenuKeys keys_;
+    MenuInput input_;  // the pause's keys while the round runs
+    RoundMenu menu_;
+    unsigned padSeats_ = 0;  // playing seats that had a controller at the last update
     const BitmapFont* font_ = nullptr;
     std::string title_ = "title", restart_ = "game";
     std::string beep_, go_, ko_, win_, pause_;

@@ -1,5 +1,7 @@
 #include "scene/RoundRules.h"
 
+#include "scene/StateIo.h"
+
 namespace tessary {
 
 RoundRules::RoundRules(unsigned seats, int targetScore, float timeLimit, float creditTime)
@@ -53,6 +55,18 @@ int RoundRules::soleLeader() const {
         }
     }
     return tie ? kNobody : best;
+}
+
+void RoundRules::exchangeState(StateIo& io) {
+    io.value(seats_);
+    io.value(target_);
+    io.value(timeLimit_);
+    io.value(credit_);
+    io.value(scores_);
+    io.value(lastStriker_);
+    io.value(struckAt_);
+    io.value(winner_);
+    io.value(suddenDeath_);
 }
 
 }  // namespace tessary

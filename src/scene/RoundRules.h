@@ -11,6 +11,8 @@ namespace tessary {
 // The first seat to reach the target score wins. With a time limit, the seat leading alone
 // when time runs out wins; on a tie play goes on (sudden death) until a knock-out leaves one
 // seat leading alone.
+class StateIo;
+
 class RoundRules {
 public:
     static constexpr int kSeats = 4;
@@ -31,6 +33,7 @@ public:
     }
 
     bool playing(int seat) const { return seat >= 0 && seat < kSeats && (seats_ >> seat & 1); }
+    unsigned seats() const { return seats_; }
     int score(int seat) const { return scores_[seat]; }
     int winner() const { return winner_; }
     bool over() const { return winner_ != kNobody; }
@@ -39,6 +42,7 @@ public:
     float timeLimit() const { return timeLimit_; }
     // Seconds left on the clock (0 without a limit or once it ran out).
     float timeLeft(float now) const;
+    void exchangeState(StateIo& io);
 
 private:
     // The seat leading alone, or kNobody on a tie.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/math/Vector.h"
+#include "platform/PlayerInput.h"
+#include "platform/Settings.h"
 #include "scene/GameObject.h"
 #include "scene/InputFrame.h"
 #include "scene/Seats.h"
@@ -19,6 +21,14 @@ class Model;
 class View;
 
 using PositionTable = std::map<ObjectKey, Vector>;
+
+// The mouse over the picture, in game pixels (negative or beyond 640 x 360 outside it).
+struct MousePointer {
+    int x = 0;
+    int y = 0;
+    bool moved = false;    // since the last look
+    bool clicked = false;  // the left button went down since the last look
+};
 
 // What game objects and scripts ask of the application that runs them. The application
 // implements it; objects reach it through theApp, so this folder needs nothing above it.
@@ -51,6 +61,8 @@ public:
     virtual void setStreamVolume(int volume) = 0;
     // Plays a sound file once; false when there is no sound to be had.
     virtual bool playEffect(std::string_view name) = 0;
+    // A pulse on the seat's controller (platform/PlayerInput.h).
+    virtual void rumble(int seat, platform::Rumble kind) = 0;
 
     // A model loaded through the shared resources, owned by the caller until it gives it back
     // to destroyModel; null when it cannot be loaded.
@@ -69,6 +81,21 @@ public:
     virtual void setCharacterWatcher(CharacterWatcher* watcher) = 0;
     virtual CharacterWatcher* characterWatcher() const = 0;
 
+    // What the player keeps between runs (the options screen). settingsChanged applies at once
+    // what can change while the game runs (volumes, full screen, scale, filter, rumble) and
+    // keeps them; the renderer waits for the next start.
+    virtual platform::Settings& settings() = 0;
+    virtual void settingsChanged() = 0;
+    // The players' key bindings changed (platform/KeyBindings.h): written to the controls file.
+    virtual void controlsChanged() = 0;
+    // With an owner the application leaves Escape to it (a round opens its pause, the title's
+    // menu goes back a page); without one Escape leaves for the title, and the title quits.
+    virtual void setEscapeOwner(GameObject* owner) = 0;
+    virtual GameObject* escapeOwner() const = 0;
+    // Ends the run after this frame (the title's Quit).
+    virtual void quitGame() = 0;
+    // The mouse, taken once per look: moved and clicked are cleared by it.
+    virtual MousePointer takeMouse() = 0;
     // What every seat does in this update, sampled before it began.
     virtual const InputFrame& inputFrame() const = 0;
 

@@ -34,6 +34,24 @@ public:
     void decide(unsigned mask) {
         decided_ = true;
         mask_ = mask;
+        // A tally belongs to a player for as long as they stay joined.
+        for (int seat = 0; seat < 4; ++seat)
+            if (!(mask >> seat & 1)) wins_[std::size_t(seat)] = 0;
+    }
+
+    // Rounds each seat won since its player joined.
+    int wins(int seat) const { return seat >= 0 && seat < 4 ? wins_[std::size_t(seat)] : 0; }
+    void addWin(int seat) {
+        if (seat >= 0 && seat < 4) ++wins_[std::size_t(seat)];
+    }
+    void clearWins(int seat) {
+        if (seat >= 0 && seat < 4) wins_[std::size_t(seat)] = 0;
+    }
+    unsigned mask() const { return mask_; }
+    // Puts back a roster saved with decided() and mask().
+    void restore(bool decided, unsigned mask) {
+        decided_ = decided;
+        mask_ = mask;
     }
     // Seats a computer plays (they join whenever the players do), and how.
     void setComputer(int seat, BotKind kind) {
@@ -52,6 +70,7 @@ private:
     std::array<BotKind, 4> kinds_{};
     bool decided_ = false;
     unsigned mask_ = 0;
+    std::array<int, 4> wins_{};
 };
 
 }  // namespace tessary

@@ -106,6 +106,13 @@ TEST_F(DataFoldersTest, EachLayoutFindsItsData) {
          "{root}/sys",
          ""},
         {"nothing found", {"bin/tessary"}, "{root}/bin", "", "", "{root}/sys", ""},
+        {"a folder named beyond ASCII",
+         {"Spiel Ünïcødé/gfx.bin"},
+         "{root}/Spiel Ünïcødé",
+         "",
+         "",
+         "{root}/sys",
+         "{root}/Spiel Ünïcødé"},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -144,6 +151,9 @@ TEST_F(DataFoldersTest, SearchOrderAndDefaults) {
          {"/g", "/share/tessary", "/h/.local/share/tessary", "/usr/local/share/tessary",
           "/usr/share/tessary"}},
         {{"/g", "", "", ""}, "my data", {"my data"}},
+        {{"/opt/t/bin/", "", "", "/x"}, "", {"/opt/t/bin", "/opt/t/share/tessary", "/x/tessary"}},
+        // A system that keeps a program's data with it (Windows): the executable's folder only.
+        {{"/opt/game", "/x", "/home/me", "/usr/share", true}, "", {"/opt/game"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env.exeDir.string());

@@ -10,6 +10,7 @@
 #include "scene/ClassRegistry.h"
 #include "scene/Ground.h"
 #include "scene/JoinScreen.h"
+#include "scene/TitleMenu.h"
 #include "scene/Menu.h"
 #include "scene/Player.h"
 #include "scene/Round.h"
@@ -46,11 +47,11 @@ protected:
     Application app;
 };
 
-TEST_F(SceneDataTest, TitleShowsStageCharactersLogoAndSignAndTheJoinScreen) {
+TEST_F(SceneDataTest, TitleShowsStageCharactersLogoAndSignAndTheMenu) {
     ASSERT_TRUE(app.runScriptSection("startup.txt", "title"));
     app.updateScene(0.0f);
     EXPECT_EQ(objectsOf<Camera>().size(), 1u);
-    EXPECT_EQ(objectsOf<JoinScreen>().size(), 1u);
+    EXPECT_EQ(objectsOf<TitleMenu>().size(), 1u);
     EXPECT_TRUE(objectsOf<Menu>().empty());
     EXPECT_TRUE(objectsOf<Player>().empty());
     auto grounds = objectsOf<Ground>();

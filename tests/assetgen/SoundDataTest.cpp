@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -103,6 +105,34 @@ TEST_F(SoundDataTest, EffectsAreShortMonoSoundsThatLeaveTheMusicRoom) {
         EXPECT_EQ(wav.size() - 44, e.samples.size() * 2)
             << e.name << ": 16-bit mono PCM in sfx.bin";
     }
+}
+
+// Every loop and effect as the game reads it is centred on zero (an offset below 0.2 % of
+// full scale) and peaks low enough that the music and the loudest effect on top of it stay
+// below full scale.
+TEST_F(SoundDataTest, LoopsAndEffectsAreCentredAndLeaveHeadroom) {
+    struct Measured {
+        std::string name;
+        std::vector<int16_t> samples;
+    };
+    std::vector<Measured> sounds;
+    for (const char* name : {"title.wav", "game.wav"}) {
+        KeepingDevice device;
+        std::array<int, 3> format{};
+        sounds.push_back({name, wholeSound(name, device, format)});
+    }
+    for (const ag::Effect& e : ag::soundEffects()) sounds.push_back({e.name, e.samples});
+    int musicPeak = 0, effectPeak = 0;
+    for (const Measured& s : sounds) {
+        ASSERT_FALSE(s.samples.empty()) << s.name;
+        double sum = 0;
+        int peak = 0;
+        for (int16_t v : s.samples) sum += v, peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LT(std::fabs(sum / double(s.samples.size())), 0.002 * 32768) << s.name;
+        int& loudest = s.name == "title.wav" || s.name == "game.wav" ? musicPeak : effectPeak;
+        loudest = std::max(loudest, peak);
+    }
+    EXPECT_LT(musicPeak + effectPeak, 32767);
 }
 
 }  // namespace

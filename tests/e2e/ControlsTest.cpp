@@ -61,7 +61,7 @@ TEST_F(ControlsTest, WrittenDefaultsAreReadAndAnEditedBadLineIsNamedOnce) {
 }
 
 TEST_F(ControlsTest, ANamedControlsFileMustExist) {
-    EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 2);
+    EXPECT_EQ(run("--headless --frames 1 --controls " + (dir / "none.txt").string()), 1);
     EXPECT_NE(err.find((dir / "none.txt").string()), std::string::npos) << err;
 }
 
@@ -71,13 +71,17 @@ TEST_F(ControlsTest, ABadControllerLineInTheInputStopsBeforeStarting) {
     EXPECT_NE(err.find("pads.txt:2: unknown button or axis 'trigger'"), std::string::npos) << err;
 }
 
-// Pixels of a screenshot's row band [top, bottom) brighter than the pause panel: its text.
-int lightPixels(const fs::path& png, int top, int bottom) {
+// Pixels of a screenshot's band of rows [top, bottom) and columns [left, right) brighter than
+// the pause panel: its text.
+int lightPixels(const fs::path& png, int top, int bottom, int left, int right) {
     test::Picture grey;
     if (!test::readPng(png, grey, true)) return -1;
-    return int(std::count_if(grey.pixels.begin() + top * grey.width,
-                             grey.pixels.begin() + bottom * grey.width,
-                             [](unsigned char v) { return v > 160; }));
+    int light = 0;
+    for (int y = top; y < bottom; ++y)
+        light += int(std::count_if(grey.pixels.begin() + y * grey.width + left,
+                                   grey.pixels.begin() + y * grey.width + right,
+                                   [](unsigned char v) { return v > 160; }));
+    return light;
 }
 
 // A round paused from a controller says which of its buttons resume and leave; paused from the
@@ -105,9 +109,11 @@ TEST_F(ControlsTest, ThePauseNamesTheControllerButtonsWhenThereIsAController) {
                 (dir / "input.txt").string() + " --screenshot " + (dir / "shot.png").string()),
             0)
             << err;
-        // The keys' line (184 to 200) and the buttons' line below it (203 to 211).
-        EXPECT_GT(lightPixels(dir / "shot.png", 184, 200), 100) << c.name << ": not paused";
-        const int hint = lightPixels(dir / "shot.png", 203, 211);
+        // Inside the pause's panel (x 140 to 500): its title (84 to 112) and the buttons' line
+        // under its menu (230 to 244).
+        EXPECT_GT(lightPixels(dir / "shot.png", 84, 112, 140, 500), 100)
+            << c.name << ": not paused";
+        const int hint = lightPixels(dir / "shot.png", 230, 244, 140, 500);
         if (c.hint)
             EXPECT_GT(hint, 50) << c.name;
         else

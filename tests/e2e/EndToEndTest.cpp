@@ -165,7 +165,7 @@ TEST_F(EndToEndTest, EscapeLeavesTheGameForTheTitleAndTheTitleForGood) {
 }
 
 TEST_F(EndToEndTest, BadInputScriptStopsBeforeStarting) {
-    writeFile(dir / "keys.txt", "0 space down\n3 return down\n");
+    writeFile(dir / "keys.txt", "0 space down\n3 f1 down\n");
     const test::RunResult run =
         tessary("--headless --frames 3 --input " + (dir / "keys.txt").string());
     EXPECT_NE(run.status, 0);

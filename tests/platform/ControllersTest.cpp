@@ -16,8 +16,9 @@
 namespace tessary::platform {
 namespace {
 
-constexpr unsigned AllActions[] = {ActionWalk,  ActionTurnLeft, ActionTurnRight, ActionButt,
-                                   ActionStart, ActionBack,     ActionDown,      ActionConfirm};
+constexpr unsigned AllActions[] = {ActionWalk, ActionTurnLeft, ActionTurnRight,
+                                   ActionButt, ActionStart,    ActionBack,
+                                   ActionDown, ActionConfirm,  ActionCancel};
 
 class ControllersTest : public ::testing::Test {
 protected:
@@ -56,7 +57,7 @@ TEST_F(ControllersTest, EachButtonAndStickPositionGivesItsAction) {
         unsigned actions;
     } cases[] = {
         {"a down", "a up", ActionButt | ActionConfirm},
-        {"b down", "b up", ActionButt},
+        {"b down", "b up", ActionButt | ActionCancel},
         {"x down", "x up", ActionButt},
         {"y down", "y up", 0},
         {"start down", "start up", ActionStart},
@@ -145,6 +146,22 @@ TEST_F(ControllersTest, ConnectingTakesTheLowestFreePlayerAndDisconnectingReleas
     pads.setButton(1, PadX, true);
     input.controllers().pump();
     EXPECT_EQ(held(0), ActionButt);
+}
+
+// A controller that connects after a player joined from the keyboard leaves that seat alone;
+// with every seat held it waits, and takes the first one let go.
+TEST_F(ControllersTest, KeyboardPlayersKeepTheirSeats) {
+    input.holdKeyboardSeats(0b0001);
+    ASSERT_TRUE(pads.connect(0));
+    input.controllers().pump();
+    EXPECT_FALSE(input.playerHasController(0)) << "red joined from the keyboard";
+    EXPECT_TRUE(input.playerHasController(1));
+    input.holdKeyboardSeats(0b1101);
+    ASSERT_TRUE(pads.connect(1));
+    input.controllers().pump();
+    for (int seat : {0, 2, 3}) EXPECT_FALSE(input.playerHasController(seat)) << seat;
+    input.holdKeyboardSeats(0b0101);  // yellow left
+    EXPECT_TRUE(input.playerHasController(3)) << "the waiting controller takes the seat let go";
 }
 
 // Connecting and disconnecting a pad over and over leaves no trace behind: the controller

@@ -124,8 +124,15 @@ TEST_F(RoundTest, OnlyJoinedPlayersTakePartAndNobodyMovesInTheCountdown) {
     frames(2);
     tap(platform::VK_DOWN);
     tap('S');
-    tap('S');  // Blue leaves again
+    tap('S');  // mashing the key keeps Blue in
     ASSERT_EQ(all<JoinScreen>().size(), 1u);
+    EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x3u);
+    app_->input().keyboard().keyEvent('S', true);  // holding it for a second leaves
+    frames(50);
+    EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x3u) << "not yet";
+    frames(20);
+    app_->input().keyboard().keyEvent('S', false);
+    frames(2);
     EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x1u);
     tap('S');
     tap(platform::VK_SPACE);
@@ -186,6 +193,9 @@ TEST_F(RoundTest, KnockingTheOtherOffScoresUntilTheWinnerScreenAndSpaceGoesBackT
     ASSERT_EQ(round()->phase(), Round::Phase::Won);
     EXPECT_EQ(round()->rules().winner(), 0);
 
+    EXPECT_EQ(app_->roster().wins(0), 1) << "the tally";
+    EXPECT_EQ(app_->roster().wins(1), 0);
+
     tap(platform::VK_SPACE);  // too early: the celebration is still on
     EXPECT_TRUE(round());
     app_->input().keyboard().keyEvent(platform::VK_SPACE,
@@ -194,14 +204,40 @@ TEST_F(RoundTest, KnockingTheOtherOffScoresUntilTheWinnerScreenAndSpaceGoesBackT
     ASSERT_TRUE(round());
     EXPECT_TRUE(round()->prompting());
     app_->input().keyboard().keyEvent(platform::VK_SPACE, false);
-    tap(platform::VK_SPACE);
+    const Round* won = round();
+    tap(platform::VK_SPACE);  // the rematch: the same players, the scores back to zero
+    frames(2);
+    ASSERT_TRUE(round());
+    EXPECT_NE(round(), won);
+    EXPECT_EQ(round()->phase(), Round::Phase::Countdown);
+    EXPECT_EQ(round()->rules().score(0), 0);
+    EXPECT_EQ(all<Player>().size(), 2u);
+    EXPECT_EQ(app_->roster().wins(0), 1) << "the tally stays with the players";
+}
+
+TEST_F(RoundTest, TheWinnerScreenLeadsToTheTitleWithThePlayersStillJoined) {
+    // A round of one second without a countdown, where Red falls alone: Blue wins.
+    std::string script = Script;
+    script.replace(script.find("*countdown 1"), 12, "*countdown 0 *time 1");
+    std::ofstream(dir_ / "startup.txt") << script;
+    start();
+    joinRedAndBlueAndStart();
+    frames(2);
+    ASSERT_TRUE(round());
+    Player* red = all<Player>()[0];
+    round()->knockedOut(*red);
+    frames(int((1.0f + Round::kPromptDelay) * 1000 / kStepMs) + 4);
+    ASSERT_TRUE(round() && round()->prompting());
+    EXPECT_EQ(app_->roster().wins(1), 1);
+    tap(platform::VK_RIGHT);  // from Rematch to Title
+    tap(platform::VK_RETURN);
     EXPECT_FALSE(round());
     EXPECT_TRUE(all<Player>().empty());
     ASSERT_EQ(all<JoinScreen>().size(), 1u);
     EXPECT_EQ(all<JoinScreen>()[0]->joined(), 0x3u) << "the players stay joined for the next game";
 }
 
-TEST_F(RoundTest, PauseStopsTheSceneAndRestartsOrLeavesFromThere) {
+TEST_F(RoundTest, PauseStopsTheSceneAndRestartsOrLeavesOnlyWhenConfirmed) {
     start();
     joinRedAndBlueAndStart();
     frames(70);
@@ -215,16 +251,46 @@ TEST_F(RoundTest, PauseStopsTheSceneAndRestartsOrLeavesFromThere) {
     EXPECT_FALSE(round()->paused());
     EXPECT_GT(app_->sceneClock(), clock);
 
-    tap('P');
-    tap('R');  // a new round, with the same players
+    // Escape pauses too, and every letter but P does nothing in the pause.
+    tap(platform::VK_ESCAPE);
+    ASSERT_TRUE(round()->paused());
+    const Round* first = round();
+    for (int vk : {'R', 'Q', 'T', 'F', 'W', 'A', 'Y', 'N'}) tap(vk);
+    EXPECT_EQ(round(), first);
+    EXPECT_TRUE(round()->paused());
+
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+    } cases[] = {
+        // The confirmation starts on No; the pause keeps its choice.
+        {"restart, no", {platform::VK_DOWN, platform::VK_RETURN, platform::VK_RETURN}},
+        {"restart, escape", {platform::VK_RETURN, platform::VK_ESCAPE}},
+        {"restart, backspace", {platform::VK_RETURN, platform::VK_BACK}},
+        {"quit, no",
+         {platform::VK_DOWN, platform::VK_DOWN, platform::VK_RETURN, platform::VK_RETURN}},
+    };
+    for (const auto& c : cases) {
+        for (int vk : c.keys) tap(vk);
+        EXPECT_EQ(round(), first) << c.name;
+        ASSERT_TRUE(round()) << c.name;
+        EXPECT_TRUE(round()->paused()) << c.name;
+    }
+    // Restart (two up from Quit), Yes: a new round, with the same players.
+    for (int vk : {platform::VK_UP, platform::VK_UP, platform::VK_RETURN, platform::VK_RIGHT,
+                   platform::VK_RETURN})
+        tap(vk);
     ASSERT_TRUE(round());
+    EXPECT_NE(round(), first);
     EXPECT_FALSE(round()->paused());
     EXPECT_EQ(round()->phase(), Round::Phase::Countdown);
     EXPECT_EQ(all<Player>().size(), 2u);
     EXPECT_EQ(app_->pauseKeeper(), nullptr);
 
+    // Quit to title, Yes (Quit is the last choice: up from the first wraps round to it).
     tap('P');
-    tap('Q');
+    for (int vk : {platform::VK_UP, platform::VK_RETURN, platform::VK_RIGHT, platform::VK_RETURN})
+        tap(vk);
     EXPECT_FALSE(round());
     EXPECT_EQ(all<JoinScreen>().size(), 1u);
 

@@ -1,7 +1,8 @@
 // The browser build in Debian's headless Chromium: serves the site on 127.0.0.1, checks that
 // the title is drawn, that space starts the game and the arrows move player 0, that nothing
-// is logged as an error, that the gl renderer runs on WebGL2, and that scripted fixed-step
-// runs end on the pictures of the native build's soft and gl renderers.
+// is logged as an error, that the gl renderer runs on WebGL2, that scripted fixed-step runs end
+// on the pictures of the native build's soft and gl renderers, and that a browser without
+// WebGL shows and plays the game with the software renderer through a 2D canvas.
 //   node browser-test.mjs SITE_DIR NATIVE_TESSARY INPUT_SCRIPT [SCREENSHOT.png]
 import { mkdtemp } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
@@ -36,17 +37,17 @@ for (const renderer of ['soft', 'gl']) {
 const server = await serveSite(siteDir, 0, served);
 const origin = `http://127.0.0.1:${server.address().port}`;
 
+const quietBrowser = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run'],
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quietBrowser],
 });
 
 // The page lays the canvas out at 640 x 360 CSS pixels in a window of 800 x 510.
-async function openPage(query, beforeLoad, viewport = { width: 1280, height: 860 }) {
-  const page = await browser.newPage();
+async function openPage(query, beforeLoad, viewport = { width: 1280, height: 860 }, on = browser) {
+  const page = await on.newPage();
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
@@ -98,9 +99,10 @@ const rendererOf = (page) => page.evaluate(() => Module.UTF8ToString(Module._tes
 // Runs the scripted keys at the fixed step with one renderer and compares its last frame with
 // the native build's picture: pixels that differ at all, by more than 32 of 255, and the
 // largest difference. Null when the run presented no frame of the native size.
-async function scriptedWebRun(renderer) {
-  const run = await openPage(`?renderer=${renderer}&step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
-    '&input=test/input.txt&screenshot=/shot.png', null, { width: 800, height: 510 });
+// on: the browser; asked: the --renderer option, none for auto.
+async function scriptedWebRun(renderer, on = browser, asked = renderer) {
+  const run = await openPage(`?${asked ? `renderer=${asked}&` : ''}step=${scriptedRun.step}&frames=${scriptedRun.frames}&mute` +
+    '&input=test/input.txt&screenshot=/shot.png', null, { width: 800, height: 510 }, on);
   await run.page.waitForFunction(() => window.tessaryEnded === true, { timeout: 60000 });
   const compared = await run.page.evaluate(async (renderer) => {
     const at = Module._tessary_frame_rgb();
@@ -284,6 +286,44 @@ try {
     check(glRun.far < 230400 / 200,
       'the scripted gl run ends on the native gl picture, but for edge pixels and rounding');
     check(glRun.screenshotPixels === 0, 'the web build\'s --screenshot PNG holds the last gl frame');
+  }
+
+  // A browser with WebGL turned off (as on a machine whose GPU is blocklisted): the page runs
+  // the software renderer and draws through the canvas's 2D context.
+  const noWebgl = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-webgl', '--disable-webgl2', ...quietBrowser],
+  });
+  try {
+    const plain = await openPage('?mute', null, undefined, noWebgl);
+    await plain.page.waitForFunction(() => window.tessaryLoadMs !== undefined, { timeout: 30000 });
+    await sleep(1500);
+    const through = await plain.page.evaluate(() => window.tessaryDrawsThrough);
+    check(through === '2D canvas' && await rendererOf(plain.page) === 'soft',
+      `without WebGL the software renderer runs, on a ${through}`);
+    const plainTitle = summary(await canvasPixels(plain.page));
+    check(plainTitle.logo > 2000, `the title is drawn without WebGL (${plainTitle.logo} logo pixels)`);
+    await plain.page.click('#start');
+    for (const key of ['ArrowDown', 'Space']) {
+      await plain.page.keyboard.down(key);
+      await sleep(300);
+      await plain.page.keyboard.up(key);
+      await sleep(300);
+    }
+    await sleep(1500);
+    const plainGame = summary(await canvasPixels(plain.page));
+    check(plainGame.logo < plainTitle.logo / 4,
+      `without WebGL the space bar starts the game (${plainGame.logo} logo pixels left)`);
+    check(plain.errors.length === 0, `no errors on the console without WebGL${plain.errors.length ? ': ' + plain.errors.join(' | ') : ''}`);
+    await plain.page.close();
+    const plainRun = await scriptedWebRun('soft', noWebgl, '');
+    if (plainRun) {
+      check(plainRun.pixels < 230400 / 20 && plainRun.largest <= 9,
+        'without WebGL the scripted run ends on the native soft picture, but for JPEG texels');
+    }
+  } finally {
+    await noWebgl.close();
   }
 } catch (error) {
   check(false, String(error && error.stack || error));

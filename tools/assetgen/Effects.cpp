@@ -14,9 +14,12 @@ constexpr double kTwoPi = 6.283185307179586;
 // of full scale: effects sound over the music, and the sum must keep clear of clipping.
 std::vector<int16_t> render(double seconds, double peak, const std::function<double(double)>& at) {
     std::vector<double> wave(size_t(seconds * kEffectRate));
+    double sum = 0;
+    for (size_t i = 0; i < wave.size(); ++i) sum += wave[i] = at(double(i) / kEffectRate);
+    // Centred on zero: an offset only eats headroom when effects and music add up.
+    const double dc = sum / double(std::max<size_t>(wave.size(), 1));
     double top = 1e-9;
-    for (size_t i = 0; i < wave.size(); ++i)
-        top = std::max(top, std::fabs(wave[i] = at(double(i) / kEffectRate)));
+    for (double& v : wave) top = std::max(top, std::fabs(v -= dc));
     std::vector<int16_t> out(wave.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = int16_t(std::lround(wave[i] / top * peak * 32767));
@@ -80,7 +83,8 @@ std::vector<Effect> soundEffects() {
     // A hit: a low thump falling in pitch under a sharp click of noise.
     Noise n2{23};
     Glide thump{180, 55, 0.12};
-    out.push_back({"hit.wav", render(0.22, 0.6, [&](double t) {
+    // The loudest effect, the key moment of the game: well above the music around it.
+    out.push_back({"hit.wav", render(0.22, 0.5, [&](double t) {
                        double body = thump.next(t) * std::exp(-t * 18);
                        double click = n2.next() * std::exp(-t * 90);
                        return body * 0.9 + click * 0.6;

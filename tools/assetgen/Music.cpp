@@ -177,21 +177,31 @@ void hat(Mix& mix, double start, double vol, double decay) {
     }
 }
 
-// Scales the mix to a comfortable peak and converts it to 16-bit samples.
+// Centres the mix on zero (the instruments' envelopes leave an offset that only eats
+// headroom), scales it to its peak and converts it to 16-bit samples. The peak leaves room
+// for the effects on top: music and the hit together stay below full scale.
+constexpr float kMusicPeak = 0.45f;
+
 Loop finish(const Mix& mix, int channels) {
+    const size_t n = mix.l.size();
+    double sumL = 0, sumR = 0;
+    for (size_t i = 0; i < n; ++i) sumL += mix.l[i], sumR += mix.r[i];
+    float dcL = float(sumL / double(std::max<size_t>(n, 1)));
+    float dcR = float(sumR / double(std::max<size_t>(n, 1)));
+    if (channels != 2) dcL = dcR = (dcL + dcR) * 0.5f;
     float peak = 1e-6f;
-    for (size_t i = 0; i < mix.l.size(); ++i)
-        peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
-    float g = 0.8f / peak;
+    for (size_t i = 0; i < n; ++i)
+        peak = std::max({peak, std::fabs(mix.l[i] - dcL), std::fabs(mix.r[i] - dcR)});
+    float g = kMusicPeak / peak;
     Loop loop{channels, {}};
-    loop.samples.reserve(mix.l.size() * channels);
+    loop.samples.reserve(n * channels);
     auto q = [g](float v) { return int16_t(std::lround(std::clamp(v * g, -1.0f, 1.0f) * 32767)); };
-    for (size_t i = 0; i < mix.l.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         if (channels == 2) {
-            loop.samples.push_back(q(mix.l[i]));
-            loop.samples.push_back(q(mix.r[i]));
+            loop.samples.push_back(q(mix.l[i] - dcL));
+            loop.samples.push_back(q(mix.r[i] - dcR));
         } else {
-            loop.samples.push_back(q((mix.l[i] + mix.r[i]) * 0.5f));
+            loop.samples.push_back(q((mix.l[i] - dcL + mix.r[i] - dcR) * 0.5f));
         }
     }
     return loop;

@@ -37,9 +37,12 @@ std::string ground() { return create("ground", "*fname stage.ase *bound_fname st
 std::string startupScript() {
     std::string s;
     s += "// Tessary start-up script (made by assetgen).\n";
-    s += "// The title scene is the join screen: each player joins with their headbutt key, and\n";
-    s += "// the space bar starts the game section with the players who joined. The round counts\n";
-    s += "// knock-outs; P pauses, and from the pause R plays the round again.\n\n";
+    s +=
+        "// The title scene is the title's menu (play, how to play, options, quit); play opens the\n";
+    s +=
+        "// join screen: each player joins with their headbutt key, and the space bar starts the\n";
+    s += "// game section with the players who joined. The round counts knock-outs; Escape or P\n";
+    s += "// opens its pause menu, and after a win it offers a rematch.\n\n";
 
     s += "[ title ]\n";
     s += "// Coming back from a round, the title replaces it.\n";
@@ -53,8 +56,8 @@ std::string startupScript() {
         s += create("decoration", "*fname " + characterName(i) + ".txt *pos " + num(titleX[i]) +
                                       " 15 " + num(-32 - 6 * float(i % 2)));
     s += "// A round needs two players: with one, the join screen asks for another.\n";
-    s += create("joinscreen", "*target " + std::string(kGameSection) +
-                                  " *joinsound join.wav *startsound go.wav *players 2");
+    s += create("titlemenu", "*target " + std::string(kGameSection) +
+                                 " *joinsound join.wav *startsound go.wav *players 2");
     s += "PlayStreamLoop title.wav\n\n";
 
     s += "[ " + std::string(kGameSection) + " ]\n";

@@ -12,15 +12,16 @@ set(PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
 set(ICON_SIZES 32 64 128 256)
 list(TRANSFORM ICON_SIZES PREPEND ${PACKAGE_FILES}/icon- OUTPUT_VARIABLE ICON_FILES)
 list(TRANSFORM ICON_FILES APPEND .png)
-add_executable(packagefiles tools/package/main.cpp tools/package/ManPage.cpp)
+add_executable(packagefiles tools/package/main.cpp tools/package/ManPage.cpp tools/package/Ico.cpp)
 target_compile_options(packagefiles PRIVATE -Wall -Wextra)
 target_link_libraries(packagefiles PRIVATE tessary_core assetgen_lib)
-add_custom_command(OUTPUT ${PACKAGE_FILES}/tessary.6.gz ${ICON_FILES}
+add_custom_command(OUTPUT ${PACKAGE_FILES}/tessary.6.gz ${ICON_FILES} ${PACKAGE_FILES}/tessary.ico
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_FILES}
   COMMAND packagefiles ${PACKAGE_FILES} ${PROJECT_VERSION}
   DEPENDS packagefiles
   COMMENT "Making the manual page and the icons")
-add_custom_target(packagedata ALL DEPENDS ${PACKAGE_FILES}/tessary.6.gz ${ICON_FILES})
+add_custom_target(packagedata ALL DEPENDS ${PACKAGE_FILES}/tessary.6.gz ${ICON_FILES}
+  ${PACKAGE_FILES}/tessary.ico)
 configure_file(tools/package/tessary.desktop.in ${PACKAGE_FILES}/${TESSARY_APP_ID}.desktop @ONLY)
 configure_file(tools/package/tessary.metainfo.xml.in ${PACKAGE_FILES}/${TESSARY_APP_ID}.metainfo.xml @ONLY)
 

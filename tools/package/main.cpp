@@ -1,6 +1,8 @@
 // packagefiles: writes the files a package installs beside the game.
 //   packagefiles OUTDIR VERSION
-// OUTDIR/tessary.6.gz, the manual page; OUTDIR/icon-N.png, the icon at 32, 64, 128, 256 px.
+// OUTDIR/tessary.6.gz, the manual page; OUTDIR/icon-N.png, the icon at 32, 64, 128, 256 px;
+// OUTDIR/tessary.ico, the same four for the Windows executable.
+#include "Ico.h"
 #include "ManPage.h"
 #include "app/CommandLine.h"
 #include "assetgen/Icon.h"
@@ -9,7 +11,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "packagefiles: cannot write %s/tessary.6.gz\n", out.c_str());
         return 1;
     }
+    std::vector<tessary::package::IcoImage> images;
     for (int size : {32, 64, 128, 256}) {
         const tessary::assetgen::RgbaImage icon = tessary::assetgen::drawIcon(size);
         const std::string path = out + "/icon-" + std::to_string(size) + ".png";
@@ -34,6 +40,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "packagefiles: cannot write %s\n", path.c_str());
             return 1;
         }
+        std::ifstream png(path, std::ios::binary);
+        images.push_back({size, {std::istreambuf_iterator<char>(png), {}}});
+    }
+    const std::vector<std::uint8_t> ico = tessary::package::icoFile(images);
+    std::ofstream icoOut(out + "/tessary.ico", std::ios::binary);
+    icoOut.write(reinterpret_cast<const char*>(ico.data()),
+                 static_cast<std::streamsize>(ico.size()));
+    if (!icoOut.flush()) {
+        std::fprintf(stderr, "packagefiles: cannot write %s/tessary.ico\n", out.c_str());
+        return 1;
     }
     return 0;
 }

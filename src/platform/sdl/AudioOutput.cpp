@@ -3,29 +3,14 @@
 #include "platform/Mixer.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <string>
 
 #include "base/Log.h"
+#include "platform/sdl/Sdl.h"
 
 namespace tessary::platform {
 namespace {
-
-// libasound prints its own lines while SDL probes a machine without a sound card; the one
-// warning below says the same. Its error handler is swapped for a silent one when the
-// library is there (SDL loads the same copy later).
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void quietAlsa() {
-    using SetHandler = int (*)(decltype(&ignoreAlsaError));
-    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    if (const auto set =
-            reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
-        set(&ignoreAlsaError);
-    }
-}
 
 void callback(void* self, std::uint8_t* stream, int len) {
     static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
@@ -36,7 +21,7 @@ void callback(void* self, std::uint8_t* stream, int len) {
 bool Mixer::threaded() { return true; }
 
 void Mixer::openOutput() {
-    quietAlsa();
+    quietAudioDrivers();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warn(std::string("no audio device (") + SDL_GetError() + "); the game runs without sound");
         return;

@@ -1,6 +1,7 @@
 #include "platform/Controllers.h"
 
 #include "base/Log.h"
+#include "files/SystemFile.h"
 #include "platform/ControllerSlots.h"
 #include "platform/PlayerInput.h"
 #include "platform/sdl/Sdl.h"
@@ -44,6 +45,7 @@ unsigned actionsOf(const Pad& pad) {
     if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || static_cast<float>(pad.leftY) > DeadZone)
         a |= ActionDown;
     if (held(SDL_CONTROLLER_BUTTON_A)) a |= ActionConfirm;
+    if (held(SDL_CONTROLLER_BUTTON_B)) a |= ActionCancel;
     return a;
 }
 
@@ -79,12 +81,11 @@ Pad* Controllers::State::findPad(SDL_JoystickID id) {
 void Controllers::State::assignPlayers() {
     for (Pad& pad : pads) {
         if (pad.player >= 0) continue;
-        int player = 0;
-        while (player < PlayerCount &&
-               std::any_of(pads.begin(), pads.end(),
-                           [player](const Pad& p) { return p.player == player; }))
-            ++player;
-        if (player == PlayerCount) return;
+        unsigned taken = 0;
+        for (const Pad& p : pads)
+            if (p.player >= 0) taken |= 1u << p.player;
+        const int player = slots.freeSeat(taken);
+        if (player < 0) return;
         pad.player = player;
         slots.clear(player);
         // Player lights on controllers that have them.
@@ -186,7 +187,7 @@ void Controllers::stop() {
 }
 
 int Controllers::loadMappings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathOf(path), std::ios::binary);
     if (!in) return 0;
     int added = 0;
     int lineNumber = 0;
@@ -256,6 +257,10 @@ bool Controllers::playerHasController(int player) const {
     return std::any_of(pads.begin(), pads.end(),
                        [player](const Pad& p) { return p.player == player; });
 }
+
+void Controllers::setRumble(bool on) { state_->rumbleOn = on; }
+
+void Controllers::reassign() { state_->assignPlayers(); }
 
 void Controllers::rumble(int player, Rumble kind) {
     if (!state_->rumbleOn) return;

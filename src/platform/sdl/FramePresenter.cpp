@@ -2,16 +2,13 @@
 
 #include <SDL.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Simd.h"
 #include "platform/Letterbox.h"
 #include "platform/Window.h"
 #include "platform/sdl/Sdl.h"
@@ -58,23 +55,22 @@ void widenRow(const std::uint32_t* in, std::uint32_t* out, int width, int scale)
 
 void expandRgb555(const std::uint16_t* source, std::uint32_t* target, int count) {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i five = _mm_set1_epi16(0x1F);
-    const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const auto widen = [](__m128i c) {
+    using namespace simd::ops;
+    const simd::I128 five = _mm_set1_epi16(0x1F);
+    const simd::I128 alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const auto widen = [](simd::I128 c) {
         return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2));
     };
     for (; i + 8 <= count; i += 8) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i b = widen(_mm_and_si128(p, five));
-        const __m128i g = widen(_mm_and_si128(_mm_srli_epi16(p, 5), five));
-        const __m128i r = widen(_mm_and_si128(_mm_srli_epi16(p, 10), five));
-        const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
-        const __m128i ra = _mm_or_si128(r, alpha);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_unpacklo_epi16(bg, ra));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 4), _mm_unpackhi_epi16(bg, ra));
+        const simd::I128 p = _mm_loadu_si128(reinterpret_cast<const simd::I128*>(source + i));
+        const simd::I128 b = widen(_mm_and_si128(p, five));
+        const simd::I128 g = widen(_mm_and_si128(_mm_srli_epi16(p, 5), five));
+        const simd::I128 r = widen(_mm_and_si128(_mm_srli_epi16(p, 10), five));
+        const simd::I128 bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+        const simd::I128 ra = _mm_or_si128(r, alpha);
+        _mm_storeu_si128(reinterpret_cast<simd::I128*>(target + i), _mm_unpacklo_epi16(bg, ra));
+        _mm_storeu_si128(reinterpret_cast<simd::I128*>(target + i + 4), _mm_unpackhi_epi16(bg, ra));
     }
-#endif
     for (; i < count; ++i) target[i] = expandOne(source[i]);
 }
 

@@ -124,4 +124,12 @@ std::string keyNameOfVk(int vk) {
     return scancode ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : std::string{};
 }
 
+std::string keyLabelOfVk(int vk) {
+    if (vk <= 0 || vk >= 256) return {};
+    const int scancode = tables().scancodeOf[static_cast<std::size_t>(vk)];
+    if (!scancode) return {};
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+    return name && name[0] ? std::string(name) : keyNameOfVk(vk);
+}
+
 }  // namespace tessary::platform

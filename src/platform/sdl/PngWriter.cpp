@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "files/SystemFile.h"
+
 namespace tessary::platform {
 
 namespace {
@@ -17,7 +19,7 @@ bool write(const std::string& path, const std::uint8_t* pixels, int width, int h
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
     // Our own file, so that the flush and the close are checked too: a full disk shows up there.
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = openStdioFile(path, "wb");
     if (file == nullptr) return false;
     bool ok = png_image_write_to_stdio(&image, file, 0, pixels, width * channels, nullptr) != 0;
     png_image_free(&image);

@@ -22,6 +22,16 @@ struct Window::State {
 // The SDL window under a window of ours (presenters, the GL context).
 SDL_Window* sdlWindow(const Window& window);
 
+// Whether showErrorBox has put up a box in this process.
+bool errorBoxShown();
+
+// The video driver of a --headless run: one that shows nothing (src/platform/posix,
+// src/platform/windows).
+const char* headlessVideoDriver();
+
+// Silences what the system's sound libraries print of their own while SDL probes for a device.
+void quietAudioDrivers();
+
 class Controllers;
 
 // An SDL event from the pump for the controllers; other than controller events are ignored.

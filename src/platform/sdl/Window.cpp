@@ -8,6 +8,7 @@
 
 #include "platform/sdl/Sdl.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessary::platform {
@@ -49,7 +50,7 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 void configureDrivers(bool headless) {
     if (!headless) return;
     // Override: the option wins over SDL_VIDEODRIVER / SDL_AUDIODRIVER in the environment.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, headlessVideoDriver(), SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
@@ -147,6 +148,12 @@ void Window::setClientSize(int width, int height) {
     if (config_.fullscreen && !config_.headless) setFullscreen(true);
 }
 
+void Window::setScale(int scale) {
+    const int fit = config_.headless ? 1 : scaleThatFits();
+    config_.scale = scale <= 0 ? std::max(fit, 1) : fit > 0 ? std::min(scale, fit) : scale;
+    if (clientWidth_ > 0 && !fullscreen_) setClientSize(clientWidth_, clientHeight_);
+}
+
 void Window::resize(int width, int height) { SDL_SetWindowSize(state_->window, width, height); }
 
 void Window::setPopupStyle(bool popup) {
@@ -182,6 +189,14 @@ void Window::setFullscreen(bool on) {
     if (on) {
         SDL_GetWindowPosition(state_->window, &state_->windowed.x, &state_->windowed.y);
         SDL_GetWindowSize(state_->window, &state_->windowed.w, &state_->windowed.h);
+        // The position read is the client area's, but a window manager places the frame
+        // where a window leaving full screen is put: without taking off the frame's edges
+        // the window would come back lower and further right each time.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(state_->window, &top, &left, nullptr, nullptr) == 0) {
+            state_->windowed.x -= left;
+            state_->windowed.y -= top;
+        }
         // A window manager makes a full-screen window cover the display; without one nobody
         // does, so the window is first placed over the display by hand.
         SDL_Rect display;
@@ -296,12 +311,19 @@ Event Window::State::translate(Window& self, const SDL_Event& e) {
     }
 }
 
+namespace {
+bool boxShown = false;
+}
+
 void showErrorBox(const char* title, const std::string& text, const Window* window) {
     if (window && window->headless()) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     if (!invisibleDriver(SDL_GetCurrentVideoDriver()))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr);
+        boxShown =
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool errorBoxShown() { return boxShown; }
 
 }  // namespace tessary::platform

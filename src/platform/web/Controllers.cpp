@@ -40,6 +40,7 @@ unsigned actionsOf(const EmscriptenGamepadEvent& pad) {
     if (button(Back)) a |= ActionBack;
     if (button(Down) || y > StickDeadZone) a |= ActionDown;
     if (button(A)) a |= ActionConfirm;
+    if (button(B)) a |= ActionCancel;
     return a;
 }
 
@@ -98,12 +99,11 @@ void Controllers::pump() {
         }
         pad.present = true;
         if (pad.player < 0) {
-            for (int player = 0; player < PlayerCount; ++player) {
-                if (s.playerTaken(player)) continue;
-                pad.player = player;
-                s.slots.clear(player);
-                break;
-            }
+            unsigned taken = 0;
+            for (const Pad& p : s.pads)
+                if (p.player >= 0) taken |= 1u << p.player;
+            pad.player = s.slots.freeSeat(taken);
+            if (pad.player >= 0) s.slots.clear(pad.player);
         }
         if (pad.player >= 0) s.slots.set(pad.player, actionsOf(state));
     }
@@ -123,6 +123,11 @@ EM_JS(void, tessary_rumble, (int index, double strong, double weak, int ms), {
                         {duration : ms, strongMagnitude : strong, weakMagnitude : weak})
             .catch(function(){});
 });
+
+void Controllers::setRumble(bool on) { state_->rumbleOn = on; }
+
+// Waiting pads look for a seat at every pump.
+void Controllers::reassign() {}
 
 void Controllers::rumble(int player, Rumble kind) {
     if (!state_->rumbleOn) return;

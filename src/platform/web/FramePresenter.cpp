@@ -1,13 +1,18 @@
 // The software frame in the browser: the 16-bit X1R5G5B5 frame is uploaded as it is into an
 // integer texture of a WebGL2 context on the page's canvas, and one triangle covering the
 // canvas unpacks the five-bit channels and scales the picture to the canvas's size (the page
-// keeps the canvas at 16:9). Nothing is allocated per frame.
+// keeps the canvas at 16:9). A browser without WebGL2 (blocklisted, turned off) gets the frame
+// through the canvas's 2D context instead: converted to RGBA and put at its own size, the page's
+// styles scaling it. Nothing is allocated per frame.
 #include "platform/FramePresenter.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "platform/GlApi.h"
@@ -50,9 +55,14 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-// The WebGL2 objects of the canvas (the desktop keeps its SDL renderer here).
+// The WebGL2 objects of the canvas, or the RGBA frame for its 2D context (the desktop keeps its
+// SDL renderer here).
 struct FramePresenter::Sdl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    bool canvas2d = false;
+    std::vector<std::uint8_t> rgba;
+
+    void draw2d(const std::uint16_t* pixels, int width, int height, int pitch);
     GLuint program = 0;
     GLuint texture = 0;
     GLuint vertexArray = 0;
@@ -71,8 +81,14 @@ struct FramePresenter::Sdl {
     bool start(std::string& error) {
         context = makeCanvasContext();
         if (context == 0) {
-            error = "this browser offers no WebGL2 on the canvas";
-            return false;
+            canvas2d = EM_ASM_INT({
+                const canvas = Module['canvas'];
+                Module['tessaryCanvas2d'] = canvas && canvas.getContext('2d');
+                return Module['tessaryCanvas2d'] ? 1 : 0;
+            });
+            if (!canvas2d)
+                error = "this browser offers neither WebGL2 nor a 2D context on the canvas";
+            return canvas2d;
         }
         emscripten_webgl_make_context_current(context);
         const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, error);
@@ -115,6 +131,43 @@ struct FramePresenter::Sdl {
     }
 };
 
+namespace {
+
+// Five bits to eight, as the WebGL2 path's shader rounds them.
+constexpr std::uint8_t widen(unsigned v) { return static_cast<std::uint8_t>((v * 255 + 15) / 31); }
+
+}  // namespace
+
+void FramePresenter::Sdl::draw2d(const std::uint16_t* pixels, int width, int height, int pitch) {
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);  // allocates on a new size only
+    std::uint8_t* out = rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint16_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, out += 4) {
+            const unsigned p = row[x];
+            out[0] = widen((p >> 10) & 31);
+            out[1] = widen((p >> 5) & 31);
+            out[2] = widen(p & 31);
+            out[3] = 255;
+        }
+    }
+    EM_ASM(
+        {
+            const canvas = Module['canvas'];
+            const context = Module['tessaryCanvas2d'];
+            if (canvas.width != $1 || canvas.height != $2) {
+                canvas.width = $1;
+                canvas.height = $2;
+            }
+            let image = Module['tessaryImage'];
+            if (!image || image.width != $1 || image.height != $2)
+                image = Module['tessaryImage'] = context.createImageData($1, $2);
+            image.data.set(HEAPU8.subarray($0, $0 + $1 * $2 * 4));
+            context.putImageData(image, 0, 0);
+        },
+        rgba.data(), width, height);
+}
+
 FramePresenter::FramePresenter(Window* window) : window_(window) {}
 
 FramePresenter::~FramePresenter() = default;
@@ -133,6 +186,10 @@ bool FramePresenter::present(const std::uint16_t* pixels, int width, int height,
             sdl_.reset();
             return false;
         }
+    }
+    if (sdl_->canvas2d) {
+        sdl_->draw2d(pixels, width, height, pitch);
+        return true;
     }
     emscripten_webgl_make_context_current(sdl_->context);
     if (sdl_->width != width || sdl_->height != height) sdl_->makeTexture(width, height);

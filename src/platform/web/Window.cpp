@@ -140,6 +140,25 @@ void Window::setClientSize(int width, int height) {
 }
 
 // A page has no border, cursor capture or minimised state of its own.
+void Window::setScale(int) {}
+
+// The page's stage goes full screen the way its own button does; a browser allows that only
+// in answer to a key or click, which the options screen's change is. A refusal is no error.
+EM_JS(void, tessary_fullscreen, (int on), {
+    var stage = document.getElementById("stage") || Module.canvas;
+    var change = null;
+    if (on && !document.fullscreenElement && stage.requestFullscreen)
+        change = stage.requestFullscreen();
+    if (!on && document.fullscreenElement && document.exitFullscreen)
+        change = document.exitFullscreen();
+    if (change) change["catch"](function(e){});
+});
+
+void Window::setFullscreen(bool on) {
+    tessary_fullscreen(on ? 1 : 0);
+    fullscreen_ = on;
+}
+
 void Window::setPopupStyle(bool) {}
 void Window::setMouseCapture(bool) {}
 void Window::minimize() {}

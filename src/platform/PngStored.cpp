@@ -1,4 +1,4 @@
-// PNG files without libpng (the browser build): the rows go into stored deflate blocks, which
+// PNG files without libpng (the browser and headless builds): the rows go into stored deflate blocks, which
 // every PNG reader accepts. Larger than libpng's files, and only written on request.
 #include "platform/PngWriter.h"
 
@@ -39,16 +39,16 @@ void chunk(std::vector<std::uint8_t>& out, const char* type,
     put32(out, crc32(out.data() + start, out.size() - start));
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height) {
-    if (width <= 0 || height <= 0 || rgb == nullptr) return false;
-    const std::size_t row = static_cast<std::size_t>(width) * 3;
+// channels: 3 for RGB, 4 for RGBA.
+bool write(const std::string& path, const std::uint8_t* pixels, int width, int height,
+           int channels) {
+    if (width <= 0 || height <= 0 || pixels == nullptr) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * channels;
     std::vector<std::uint8_t> raw;  // filter byte 0, then the row
     raw.reserve((row + 1) * height);
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), rgb + row * y, rgb + row * (y + 1));
+        raw.insert(raw.end(), pixels + row * y, pixels + row * (y + 1));
     }
     std::vector<std::uint8_t> z{0x78, 0x01};
     std::uint32_t a = 1;
@@ -72,7 +72,8 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
     std::vector<std::uint8_t> header;
     put32(header, static_cast<std::uint32_t>(width));
     put32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+    // 8 bits a channel, RGB (2) or RGBA (6), no interlace.
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0});
     std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     chunk(file, "IHDR", header);
     chunk(file, "IDAT", z);
@@ -82,6 +83,16 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
     if (out == nullptr) return false;
     const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
     return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height) {
+    return write(path, rgb, width, height, 3);
+}
+
+bool writePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height) {
+    return write(path, rgba, width, height, 4);
 }
 
 }  // namespace tessary::platform
