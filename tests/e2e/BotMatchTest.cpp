@@ -32,8 +32,8 @@ TEST(BotMatchTest, SeededRoundsPlayTheSameAndEachPrintsItsLine) {
 
 TEST(BotMatchTest, BadBotListsAndRoundsWithoutBotsAreRefused) {
     TempFolder folder;
-    for (const char* args : {"--bots hard,nobody", "--bots easy,easy,easy,easy,easy",
-                             "--rounds 3", "--bots hard --rounds 0"}) {
+    for (const char* args : {"--bots hard,nobody", "--bots easy,easy,easy,easy,easy", "--rounds 3",
+                             "--bots hard --rounds 0"}) {
         const RunResult r = runProgram(std::string("--headless --step 16 ") + args, folder.path());
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("tessary: option"), std::string::npos) << args << ": " << r.err;
