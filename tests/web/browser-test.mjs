@@ -304,8 +304,9 @@ try {
       `without WebGL the software renderer runs, on a ${through}`);
     const plainTitle = summary(await canvasPixels(plain.page));
     check(plainTitle.logo > 2000, `the title is drawn without WebGL (${plainTitle.logo} logo pixels)`);
+    // Two players join (a round needs two), then the space bar starts it.
     await plain.page.click('#start');
-    for (const key of ['ArrowDown', 'Space']) {
+    for (const key of ['ArrowDown', 'KeyS', 'Space']) {
       await plain.page.keyboard.down(key);
       await sleep(300);
       await plain.page.keyboard.up(key);
