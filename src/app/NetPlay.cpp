@@ -128,7 +128,8 @@ void NetPlay::tick(const InputFrame& local) {
         return;
     }
     // The state after --until's update is there once that update ran on everyone's actions.
-    if (until_ > 0 && playing() && session_->frame() > until_ && session_->confirmed() > until_) {
+    if (until_ > 0 && playing() && untilSavedSet_ && session_->frame() > until_ &&
+        session_->confirmed() > until_) {
         if (reachedMs_ == 0) {
             untilHash_ = untilSaved_;
             reachedMs_ = now | 1;
@@ -148,7 +149,10 @@ void NetPlay::save(std::uint32_t frame) {
     app_.saveState(s.snapshot);
     s.frame = frame;
     s.hash = stateHash(s.snapshot.bytes);
-    if (until_ > 0 && frame == until_ + 1) untilSaved_ = s.hash;
+    if (until_ > 0 && frame == until_ + 1) {
+        untilSaved_ = s.hash;
+        untilSavedSet_ = true;
+    }
 }
 
 bool NetPlay::restore(std::uint32_t frame) {
