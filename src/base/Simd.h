@@ -19,7 +19,7 @@
 namespace tessary::simd {
 
 // Plain C++ versions of the SSE2 operations used (names from the intrinsics' guide; the
-// operation's description there is the specification each follows). The names stand in
+// operation's description there says what each does). The names stand in
 // parentheses where they are defined and compared, since some compilers make the intrinsics
 // macros.
 namespace portable {
