@@ -64,7 +64,7 @@ private:
     // The hash of the newest save of update --until + 1: saves run again on corrected inputs,
     // so the last one is the confirmed state even when the ring has moved on since.
     std::uint64_t untilSaved_ = 0;
-    bool untilSavedSet_ = false;   // the session saves a frame on its next tick, not at once
+    bool untilSavedSet_ = false;   // untilSaved_ holds a save of that update
     std::uint32_t reachedMs_ = 0;  // when --until's update was confirmed
     std::uint32_t startedMs_ = 0;
     std::uint32_t playMs_ = 0;  // time spent playing, for bytes per second
