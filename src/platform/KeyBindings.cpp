@@ -1,4 +1,5 @@
 #include "platform/KeyBindings.h"
+#include "platform/TextLines.h"
 
 #include "base/Log.h"
 #include "files/PlayerFile.h"
@@ -13,11 +14,7 @@ namespace {
 constexpr std::string_view FieldNames[4] = {"walk", "left", "right", "butt"};
 constexpr std::size_t npos = std::string_view::npos;
 
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
+std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -79,17 +76,11 @@ std::string parseLine(std::string_view line, Bindings& b) {
 
 void applyControlsText(std::string_view text, std::string_view name, Bindings& b,
                        std::vector<std::string>& problems) {
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
-        text = end == npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
+    forEachTextLine(text, [&](std::string_view line, int lineNumber) {
         if (std::string problem = parseLine(line, b); !problem.empty())
             problems.push_back(std::string(name) + ":" + std::to_string(lineNumber) + ": " +
                                problem + "; line ignored");
-    }
+    });
 }
 
 std::string controlsText(const Bindings& b) {

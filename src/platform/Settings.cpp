@@ -4,16 +4,14 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/TextLines.h"
+
 namespace tessary::platform {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
+std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
 bool number(std::string_view text, int min, int max, int& out) {
     int value = 0;
@@ -79,13 +77,7 @@ std::string setOne(std::string_view key, std::string_view value, Settings& s) {
 
 void applySettingsText(std::string_view text, std::string_view name, Settings& s,
                        std::vector<std::string>& problems) {
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
-        text = end == npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
+    forEachTextLine(text, [&](std::string_view line, int lineNumber) {
         const auto eq = line.find('=');
         // A bad value leaves the setting as it was: parse into a copy.
         Settings changed = s;
@@ -97,7 +89,7 @@ void applySettingsText(std::string_view text, std::string_view name, Settings& s
         else
             problems.push_back(std::string(name) + ":" + std::to_string(lineNumber) + ": " +
                                problem + "; line ignored");
-    }
+    });
 }
 
 std::string settingsText(const Settings& s) {
